@@ -249,6 +249,20 @@ void DockWidgetLoadeditor::SetPayload(const AircraftPayload& payload)
         BuildPayloadSliders(m_profile);
     }
     const std::vector<AircraftPayloadStation> stations = payload.GetStations();
+    if (m_payloadSliders.isEmpty() && !stations.empty()) {
+        // No profile gives bars for these stations: the weight is still the simulator's, and the
+        // field says whose it is.
+        double pounds = 0.0;
+        for (const AircraftPayloadStation& station : stations) {
+            pounds += station.weight;
+        }
+        m_payloadTotal = RoundToInt(pounds);
+        m_ui->lineEdit_payloadTotal->setToolTip(
+            tr("The simulator's payload: no aircraft profile gives the stations of this aircraft"));
+        UpdateWeights();
+        return;
+    }
+    m_ui->lineEdit_payloadTotal->setToolTip(QString());
     if (stations.size() != static_cast<std::size_t>(m_payloadSliders.size()) ||
         stations.size() > profileStations.size()) {
         return;

@@ -106,6 +106,12 @@ QString DbManager::LastError() const
     return lastError;
 }
 
+bool DbManager::LastErrorIsNoRoom() const
+{
+    // SQLite's own words for a write the disk refused (SQLITE_FULL), whatever the driver adds.
+    return lastError.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive);
+}
+
 QString DbManager::Path() const
 {
     return path;

@@ -71,6 +71,8 @@ public:
 
     // Text of the last failed operation's SQL error; empty until one fails.
     QString LastError() const;
+    // The last error says the disk (or the file's size limit) had no room for what was written.
+    bool LastErrorIsNoRoom() const;
     QString Path() const;
 
 signals:

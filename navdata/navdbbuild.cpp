@@ -246,10 +246,19 @@ bool NavDbBuild::PutInPlace(QString& problem)
     return true;
 }
 
+void NavDbBuild::SetLeftForNextStart(std::function<bool()> programEnds)
+{
+    m_programEnds = std::move(programEnds);
+}
+
 void NavDbBuild::Discard()
 {
     m_rebuild.reset();
     m_db.reset();
+    // Closed, never used: the next start finds it, says so and removes it.
+    if (m_programEnds && m_programEnds()) {
+        return;
+    }
     if (m_claimed) {
         const QStringList failed = RemoveFiles(BuildingFiles(m_building));
         if (!failed.isEmpty()) {

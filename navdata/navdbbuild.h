@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "navdata/navdbrebuild.h"
@@ -31,6 +32,9 @@ public:
     // Starts the new file and makes its tables; false (reported) when it cannot.
     bool Begin();
     void SetHooks(NavDbRebuild::Hooks hooks);
+    // Asked when the build stops unfinished: true (the program ends) leaves its file beside the
+    // database, so that the next start says the update did not finish, as after a crash.
+    void SetLeftForNextStart(std::function<bool()> programEnds);
     // Fills the new file and, when it is whole, puts it in place of the database. Anything but
     // Finished leaves the database as it was.
     NavDbRebuild::Result Finish(const NavDbRebuild::Lists& lists);
@@ -51,4 +55,5 @@ private:
     std::unique_ptr<DbManager> m_db;
     std::unique_ptr<NavDbRebuild> m_rebuild;
     bool m_claimed = false;
+    std::function<bool()> m_programEnds;
 };

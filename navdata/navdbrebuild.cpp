@@ -1,5 +1,7 @@
 #include "navdata/navdbrebuild.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTime>
 
 #include "navdata/dbmanager.h"
@@ -58,10 +60,20 @@ qint64 NavDbRebuild::Restart()
     return elapsed;
 }
 
+QString NavDbRebuild::ErrorText() const
+{
+    if (!m_db.LastErrorIsNoRoom()) {
+        return m_db.LastError();
+    }
+    return tr("No room on the disk: the folder %1 is full, so the navigation database could not be written (%2). "
+              "Make room there and run Update DB again.")
+        .arg(QDir::toNativeSeparators(QFileInfo(m_db.Path()).absolutePath()), m_db.LastError());
+}
+
 bool NavDbRebuild::Connect()
 {
     if (!m_db.IsOpen() && !m_db.Open()) {
-        Report(m_db.LastError(), kPrefix + m_db.LastError(), 3);
+        Report(ErrorText(), kPrefix + ErrorText(), 3);
         return false;
     }
     Report(QStringLiteral("DB connected"), kPrefix + QStringLiteral("DB connected"), 1);
@@ -69,7 +81,7 @@ bool NavDbRebuild::Connect()
     // A new database has no tables yet: making them is part of its first build, no failure.
     const bool tablesMissing = !m_db.MissingTables().isEmpty();
     if (!m_db.CreateTables()) {
-        Report(m_db.LastError(), kPrefix + m_db.LastError(), 3);
+        Report(ErrorText(), kPrefix + ErrorText(), 3);
         return false;
     }
     if (tablesMissing) {
@@ -89,7 +101,7 @@ bool NavDbRebuild::Connect()
 
 NavDbRebuild::Result NavDbRebuild::Fail(bool rollback)
 {
-    const QString error = m_db.LastError();
+    const QString error = ErrorText();
     Report(error, kPrefix + error, 3);
     if (rollback) {
         m_db.Rollback();
@@ -199,8 +211,9 @@ template <typename Item> NavDbRebuild::Result NavDbRebuild::FillTable(Table tabl
     qint64 last = 0;
     for (qint64 i = 0; i < count; ++i) {
         if (!Insert(table, items.at(static_cast<int>(i)))) {
-            // One airport missing would break every route through it: the table stays as it was.
-            if (table == Table::Airports) {
+            // One airport missing would break every route through it, and a full disk takes every
+            // record after it: the table stays as it was.
+            if (table == Table::Airports || m_db.LastErrorIsNoRoom()) {
                 return Fail(true);
             }
             ++skipped;

@@ -78,6 +78,8 @@ private:
     bool Clear(Table table);
     bool Insert(Table table, const QAirport& airport);
     bool Insert(Table table, const QWaypoint& point);
+    // The manager's last error; one of a full disk in words, with the folder.
+    QString ErrorText() const;
     // Reports the manager's last error and, inside a transaction, rolls it back: Failed.
     Result Fail(bool rollback);
     Result Cancel(bool commit);

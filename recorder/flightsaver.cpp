@@ -335,5 +335,8 @@ QString FlightSaver::RestoreInterruptedSave(const QString& temporaryPath, QStrin
                           .arg(QDir::toNativeSeparators(temporaryPath), QDir::toNativeSeparators(target), reason);
         return QString();
     }
+    // The file a save made aside is its owner's only; a restored flight is a flight file as any.
+    if (!GiveNewFileMode(target, reason))
+        qWarning().noquote() << QStringLiteral("(Rec) - ") + reason;
     return target;
 }

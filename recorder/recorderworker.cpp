@@ -700,12 +700,12 @@ RecorderWorker::Interrupted RecorderWorker::CutFromFile(const Flight& file, cons
 void RecorderWorker::Connected()
 {
     ConnectionLost(true);
-    if (!m_interrupted)
-        m_interrupted = FlightCutAtProgramEnd();
+    // The files of earlier runs are searched with the first record, for the aircraft it shows.
+    m_searchEarlierRuns = true;
     m_firstOfConnection = true;
 }
 
-std::optional<RecorderWorker::Interrupted> RecorderWorker::FlightCutAtProgramEnd()
+std::optional<RecorderWorker::Interrupted> RecorderWorker::FlightCutAtProgramEnd(const std::wstring& title)
 {
     if (!RecordingEnabled())
         return std::nullopt;
@@ -722,6 +722,10 @@ std::optional<RecorderWorker::Interrupted> RecorderWorker::FlightCutAtProgramEnd
             continue;
         Flight flight;
         if (!flight.Load(path) || !flight.resume)
+            continue;
+        // A newer flight of another aircraft hides none of this one's: it stays for a connection
+        // that flies it.
+        if (flight.resume->aircraftTitle != WStringToQString(title))
             continue;
         m_weighedCuts.insert(path);
         Interrupted cut = CutFromFile(flight, path);
@@ -769,6 +773,13 @@ void RecorderWorker::ResumeIfSameFlight(const aviation::structs::AircraftData& d
     m_flightOfConnection = true;
     m_positionsAtConnection = 0;
     m_pickedUpFrom.reset();
+    const bool searchEarlierRuns = m_searchEarlierRuns;
+    m_searchEarlierRuns = false;
+    // A cut of this run that is another aircraft's leaves the files of earlier runs to be searched.
+    if (searchEarlierRuns && (!m_interrupted || m_interrupted->last.title != data.title)) {
+        if (std::optional<Interrupted> earlier = FlightCutAtProgramEnd(data.title))
+            m_interrupted = std::move(earlier);
+    }
     if (!m_interrupted)
         return;
     const Interrupted cut = *m_interrupted;

@@ -154,8 +154,9 @@ private:
     Interrupted CurrentCut() const;
     // A flight file with its [Resume] group as a cut of an earlier run.
     static Interrupted CutFromFile(const Flight& flight, const QString& path);
-    // The newest flight cut in the air when an earlier run of the program ended, not yet weighed.
-    std::optional<Interrupted> FlightCutAtProgramEnd();
+    // The newest flight of the aircraft of that title cut in the air when an earlier run of the
+    // program ended, not yet weighed; files of other aircraft are passed over.
+    std::optional<Interrupted> FlightCutAtProgramEnd(const std::wstring& title);
     // After a reconnect: the first record goes on with the flight cut before, when it is that one.
     void ResumeIfSameFlight(const aviation::structs::AircraftData& data);
     // The record can be of the cut flight still flying: the same aircraft, in the air, its clock not
@@ -221,6 +222,8 @@ private:
     QSet<QString> m_weighedCuts;
     // The next record is the first of a connection.
     bool m_firstOfConnection = false;
+    // That record looks for a flight of its aircraft in the files of earlier runs.
+    bool m_searchEarlierRuns = false;
     // The highest ground speed of the flight (kt).
     int m_topGroundSpeed = 0;
     // The file the flight so far is written to while it is flown, and when it was last written

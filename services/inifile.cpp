@@ -564,6 +564,76 @@ void RemoveInterruptedSaves(const QString& folder, qint64 minAgeSeconds, QString
     }
 }
 
+namespace {
+
+// Printable text as the program writes it: no control byte, no broken UTF-8 sequence.
+bool IsText(const QByteArray& bytes)
+{
+    int i = 0;
+    while (i < bytes.size()) {
+        const auto byte = static_cast<unsigned char>(bytes.at(i));
+        if (byte < 0x80) {
+            if ((byte < 0x20 && byte != '\t') || byte == 0x7f)
+                return false;
+            ++i;
+            continue;
+        }
+        const int length = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || i + length > bytes.size())
+            return false;
+        const QByteArray sequence = bytes.mid(i, length);
+        if (QString::fromUtf8(sequence).toUtf8() != sequence)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<IniDamagedLine> IniDamagedLines(const QByteArray& data)
+{
+    QList<IniDamagedLine> damaged;
+    QString section;
+    int pos = data.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    while (pos < data.size()) {
+        int end = pos;
+        while (end < data.size() && data.at(end) != '\n' && data.at(end) != '\r')
+            ++end;
+        const bool cut = end == data.size();
+        const QByteArray line = data.mid(pos, end - pos).trimmed();
+        pos = end + 1;
+        if (line.isEmpty() || line.startsWith(';'))
+            continue;
+        const bool text = IsText(line);
+        if (line.startsWith('[')) {
+            const int close = line.indexOf(']');
+            QByteArray name = (close > 0 ? line.mid(1, close - 1) : line.mid(1)).trimmed();
+            // The keys below it go where the reader puts them: under the name as it stands.
+            if (qstricmp(name.constData(), "general") == 0)
+                section.clear();
+            else
+                section = UnescapedKey(name, 0, name.size()) + QLatin1Char('/');
+            if (close < 0 || !text || cut)
+                damaged.append(IniDamagedLine{QString(), ShownBytes(line.left(60))});
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        if (equals > 0 && text && !cut)
+            continue;
+        // The name the line begins with: before its "=", else before its first blank.
+        int keyEnd = equals > 0 ? equals : line.indexOf(' ');
+        if (keyEnd < 0)
+            keyEnd = line.size();
+        const QByteArray keyBytes = line.left(keyEnd).trimmed();
+        QString key;
+        if (!keyBytes.isEmpty() && IsText(keyBytes))
+            key = NormalizedKey(section + UnescapedKey(keyBytes, 0, keyBytes.size()));
+        damaged.append(IniDamagedLine{key, ShownBytes(line.left(60))});
+    }
+    return damaged;
+}
+
 QStringList IniGroups(const IniValues& values)
 {
     QStringList groups;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -57,6 +58,16 @@ void RemoveInterruptedSaves(const QString& folder, qint64 minAgeSeconds, QString
 // raw bytes.
 QString ShownBytes(const QByteArray& bytes);
 QString ShownText(const QString& text);
+
+// A line of a file that cannot be taken as it stands: bytes that are no text (a control byte, a
+// broken UTF-8 sequence), no "=", a section name without "]", or the last line cut short. key is
+// the setting it would have set ("group/key" as the reader names it), empty when it names none.
+struct IniDamagedLine
+{
+    QString key;
+    QString shown;
+};
+QList<IniDamagedLine> IniDamagedLines(const QByteArray& data);
 
 // The groups at the top of the keys, as QSettings::childGroups gives them.
 QStringList IniGroups(const IniValues& values);

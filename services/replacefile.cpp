@@ -10,6 +10,7 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -83,6 +84,47 @@ bool MoveFileOver(const QString& source, const QString& target, QString& error)
     }
     error = QStringLiteral("cannot move %1 to %2: %3").arg(source, target, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
+#endif
+}
+
+#ifndef Q_OS_WIN
+namespace {
+
+// The process's umask, read without changing it where the system tells it.
+mode_t CurrentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask);
+            }
+        }
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+#endif
+
+bool GiveNewFileMode(const QString& path, QString& error)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    Q_UNUSED(error);
+    return true;
+#else
+    const mode_t mode = 0666 & ~CurrentUmask();
+    if (::chmod(QFile::encodeName(path).constData(), mode) != 0) {
+        error = QStringLiteral("cannot set the mode of %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
 #endif
 }
 

@@ -18,5 +18,9 @@ void RemoveLeftover(const QString& path, QStringList& removed, QStringList& fail
 // read back before the source goes. False with the error text; the source stays then.
 bool MoveFileOver(const QString& source, const QString& target, QString& error);
 
+// Gives a file moved into place from a temporary one (made readable by its owner only) the mode a
+// file written there anew gets: 0666 less the process's umask. False with the error text.
+bool GiveNewFileMode(const QString& path, QString& error);
+
 // The error text of a write says the disk or the file's size limit had no room for it.
 bool IsNoRoomError(const QString& error);

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -106,6 +107,27 @@ QVariant FileValue(SettingKey key, const IniValues& file)
 {
     const QVariant stored = file.value(QString::fromLatin1(SettingInfo(key).name));
     return stored.isValid() ? CheckedSettingValue(key, stored) : SettingDefault(key);
+}
+
+// A value no setting holds: text with a line break or another control character in it, which only
+// damage puts there.
+bool HoldsControlCharacter(const QVariant& value)
+{
+    if (value.userType() != QMetaType::QString)
+        return false;
+    const QString text = value.toString();
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() < 0x20 && c != QLatin1Char('\t'); });
+}
+
+// Every key the copy holds is in the file: nothing of what it kept was lost.
+bool HoldsAllOf(const IniValues& file, const IniValues& copy)
+{
+    for (auto it = copy.constBegin(); it != copy.constEnd(); ++it) {
+        if (!file.contains(it.key()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -229,6 +251,26 @@ void Settings::load(const QString& fileName)
     const QString problem = FileProblem(contents, QFileInfo(path).fileName());
     if (!problem.isEmpty())
         problems << (contents.Usable() ? problem : problem + QStringLiteral("; the defaults are used"));
+    // A damaged file gives only what stands whole in it: a line that is cut, broken or not text
+    // sets nothing, and what it would have set keeps the value in use.
+    const QList<IniDamagedLine> damagedLines = contents.Usable() ? IniDamagedLines(bytes) : QList<IniDamagedLine>();
+    const bool damaged = contents.status != IniContents::Status::Ok || contents.endsMidLine || !damagedLines.isEmpty();
+    QSet<QString> onDamagedLines;
+    for (const IniDamagedLine& line : damagedLines) {
+        onDamagedLines.insert(line.key);
+    }
+    if (!damagedLines.isEmpty() && problem.isEmpty()) {
+        problems << QStringLiteral("(Settings) - %1 could not be read completely (%2)")
+                        .arg(QFileInfo(path).fileName(), tr("a line cannot be read: %1").arg(damagedLines.first().shown));
+    }
+    // What the damage may have taken: the keys its last good copy holds.
+    IniValues lastGood;
+    if (damaged && contents.Usable()) {
+        const IniContents copy = ReadIniFile(lastGoodCopyPath(path));
+        if (copy.status == IniContents::Status::Ok && !copy.endsMidLine)
+            lastGood = copy.values;
+    }
+    QStringList notRead;
     QHash<QString, QString> credentialsInFile;
     {
         QMutexLocker lock(&m_mutex);
@@ -242,8 +284,13 @@ void Settings::load(const QString& fileName)
             if (info.block == SettingBlock::Application && !mainFile) {
                 continue;
             }
+            const QString name = QString::fromLatin1(info.name);
+            if (onDamagedLines.contains(name) || (damaged && HoldsControlCharacter(m_file.value(name)))) {
+                m_file.remove(name);
+                notRead << name;
+                continue;
+            }
             if (info.type == SettingType::Credential) {
-                const QString name = QString::fromLatin1(info.name);
                 if (m_file.contains(name)) {
                     credentialsInFile.insert(name, m_file.value(name).toString());
                 }
@@ -252,19 +299,39 @@ void Settings::load(const QString& fileName)
             const QString warning = readKey(key);
             if (!warning.isEmpty()) {
                 problems << warning;
+                notRead << name;
+            } else if (damaged && !m_file.contains(name) && lastGood.contains(name)) {
+                notRead << name;
             }
+        }
+        // A value that is not valid has a line of its own; what the damage took is named here.
+        if (damaged && !notRead.isEmpty()) {
+            // Every setting by name, in one line that the box shows whole.
+            const QString file = QFileInfo(path).fileName();
+            problems.prepend(
+                notRead.size() == 1
+                    ? QStringLiteral("(Settings) - %1: this setting could not be read and keeps the value it had: %2")
+                          .arg(file, notRead.first())
+                    : QStringLiteral("(Settings) - %1: %2 settings could not be read and keep the values they had: %3")
+                          .arg(file)
+                          .arg(notRead.size())
+                          .arg(notRead.join(QStringLiteral(", "))));
         }
         if (problems.isEmpty()) {
             m_readWithErrors.remove(path);
         } else {
             m_readWithErrors.insert(path);
         }
+        if (!mainFile) {
+            const QStringList held = m_file.keys();
+            m_profileBase.insert(path, ProfileBase{m_values, QSet<QString>(held.begin(), held.end())});
+        }
     }
     for (const QString& line : problems) {
         qWarning().noquote() << line;
     }
     if (contents.exists && contents.status != IniContents::Status::Unreadable) {
-        keepCopies(path, bytes, problems, contents.status != IniContents::Status::Ok || contents.endsMidLine);
+        keepCopies(path, bytes, problems, damaged);
     } else if (!problems.isEmpty()) {
         QMutexLocker lock(&m_mutex);
         m_loadReport.warnings.append(problems);
@@ -294,6 +361,15 @@ void Settings::keepCopies(const QString& path, const QByteArray& original, const
                 return;
             }
             m_goodCopies.insert(path);
+        }
+        // A file read whole that lacks what its copy held (cut at a line's end, emptied by hand)
+        // does not replace it: the copy keeps what was lost.
+        const IniContents copy = ReadIniFile(goodCopy);
+        if (copy.status == IniContents::Status::Ok && !copy.endsMidLine &&
+            !HoldsAllOf(ParseIni(bytes).values, copy.values)) {
+            qDebug().noquote() << QStringLiteral("(Settings) - %1 lacks settings its copy %2 holds; the copy stays")
+                                      .arg(path, goodCopy);
+            return;
         }
         if (!QDir().mkpath(QFileInfo(goodCopy).absolutePath()) || !ReplaceFile(goodCopy, bytes, error)) {
             qWarning().noquote() << QStringLiteral("(Settings) - No copy of %1 could be kept as %2: %3")
@@ -406,8 +482,8 @@ QString Settings::readKey(SettingKey key)
     const SettingKeyInfo& info = SettingInfo(key);
     QVariant& cached = m_values[static_cast<int>(key)];
     const QVariant stored = m_file.value(QString::fromLatin1(info.name));
+    // A file that does not hold a setting leaves it as it is: a profile overlays what is in use.
     if (!stored.isValid()) {
-        cached = SettingDefault(key);
         return QString();
     }
     const QString file = QFileInfo(m_currentFile).fileName();
@@ -425,9 +501,12 @@ QString Settings::readKey(SettingKey key)
         return QString();
     }
     // A value the program cannot use would act as some other value (text reads as 0, any word as
-    // true): the default applies, and the user learns which line to mend.
-    cached = SettingDefault(key);
-    return QStringLiteral("(Settings) - %1: %2=%3 is not a valid value; the default %4 is used")
+    // true): the value in use stays, and the user learns which line to mend.
+    if (SettingText(key, cached) == SettingText(key, SettingDefault(key))) {
+        return QStringLiteral("(Settings) - %1: %2=%3 is not a valid value; the default %4 is used")
+            .arg(file, name, ShownText(stored.toString()), SettingText(key, cached));
+    }
+    return QStringLiteral("(Settings) - %1: %2=%3 is not a valid value; %4, the value in use, stays")
         .arg(file, name, ShownText(stored.toString()), SettingText(key, cached));
 }
 
@@ -577,6 +656,9 @@ bool Settings::save(const QString& fileName, SaveKind kind)
     bool changed = !onlyChanges;
     {
         QMutexLocker lock(&m_mutex);
+        // A setting the file does not hold is the profile's own only when the file held it when it
+        // was read (and lost it since); otherwise it is written only once changed since then.
+        const auto base = m_profileBase.constFind(path);
         for (int i = 0; i < SettingKeyCount; ++i) {
             const SettingKey key = static_cast<SettingKey>(i);
             const SettingKeyInfo& info = SettingInfo(key);
@@ -590,8 +672,14 @@ bool Settings::save(const QString& fileName, SaveKind kind)
                 changed = values.remove(name) > 0 || changed;
                 continue;
             }
-            if (onlyChanges && m_values[i] == FileValue(key, existing.values)) {
-                continue;
+            if (onlyChanges) {
+                const bool heldNow = existing.values.contains(name);
+                const bool heldThen = base != m_profileBase.constEnd() && base->held.contains(name);
+                const QVariant before = heldNow || heldThen || base == m_profileBase.constEnd()
+                                            ? FileValue(key, existing.values)
+                                            : base->values.at(i);
+                if (m_values[i] == before)
+                    continue;
             }
             values.insert(name, writtenValue(key));
             changed = true;
@@ -615,8 +703,12 @@ bool Settings::save(const QString& fileName, SaveKind kind)
         QMutexLocker lock(&m_mutex);
         m_currentFile = path;
         m_file = values;
-        if (mainFile)
+        if (mainFile) {
             m_mainValues = values;
+        } else {
+            const QStringList held = values.keys();
+            m_profileBase.insert(path, ProfileBase{m_values, QSet<QString>(held.begin(), held.end())});
+        }
         m_readWithErrors.remove(path);
     }
     if (!mainFile && !existing.exists)
@@ -635,9 +727,12 @@ bool Settings::loadProfile(const QString& fileName)
     const QString name = QFileInfo(path).fileName();
     QByteArray bytes;
     const IniContents contents = ReadIniFile(path, &bytes);
-    const QString problem = contents.exists ? FileProblem(contents, name)
-                                            : QStringLiteral("(Settings) - %1 does not exist in %2")
-                                                  .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    // A damaged file is read in part (load says what it could not read); one of which nothing can
+    // be read is refused.
+    const QString problem = !contents.exists ? QStringLiteral("(Settings) - %1 does not exist in %2")
+                                                   .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath()))
+                            : contents.Usable() ? QString()
+                                                : FileProblem(contents, name);
     if (problem.isEmpty()) {
         load(path);
         return true;

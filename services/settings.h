@@ -56,20 +56,24 @@ public:
     // the settings). The program never writes a file that was read with errors.
     enum class SaveKind { User, Automatic };
 
+    // Reads the blocks the file carries over the values in use: a setting the file does not hold,
+    // or cannot give (a damaged line, a value that does not fit), keeps the value it had. A damaged
+    // file gives only what stands whole in it; the load report names every setting it could not
+    // give, and only the user's save writes such a file.
     void load(const QString& fileName);
     // False when the file could not be written whole; the file stays as it was, the reason is
     // logged and saveFailed tells the window. A profile file that exists keeps what it holds:
-    // only the values that differ from it are written, and a file that holds them all already is
-    // left as it is.
+    // only the values that differ from it are written, a setting it did not hold only once changed
+    // while it is in use, and a file that holds them all already is left as it is.
     bool save(const QString& fileName, SaveKind kind = SaveKind::User);
     QStringList getProfileList() const;
     // A profile is a file of the profiles folder, named without any folder.
     static bool IsBareFileName(const QString& name);
     // The file of the profile of that name.
     QString ProfilePath(const QString& name) const;
-    // Reads a profile's file as load() does when it can be read whole. One that does not exist or
-    // is damaged (cannot be read, refused, a line the reader cannot take, cut short) is not read:
-    // the values in use stay, a damaged file is kept in Backups and written only by the user's
+    // Reads a profile's file as load() does; a damaged one in part. One that does not exist or of
+    // which nothing can be read (cannot be opened, a typed value the program never writes) is not
+    // read: the values in use stay, such a file is kept in Backups and written only by the user's
     // save, and the load report says why. False then.
     bool loadProfile(const QString& fileName);
     // Chooses the profile of that name and reads its file; a profile that loadProfile refuses
@@ -395,6 +399,15 @@ private:
     QString m_weatherServerUrl;
     SimulatorId m_simulatorId = SimulatorId::None;
     LoadReport m_loadReport;
+    // Each profile file as it was last read or written: the values in use then and the settings it
+    // held. A setting the file does not hold now is written into it only when it held it then
+    // (the file lost it meanwhile) or when it was changed since.
+    struct ProfileBase
+    {
+        std::array<QVariant, SettingKeyCount> values;
+        QSet<QString> held;
+    };
+    QHash<QString, ProfileBase> m_profileBase;
     // Files read with errors: only a save by the user writes them.
     QSet<QString> m_readWithErrors;
     // Files whose last good copy this session made, and the damaged contents already reported.

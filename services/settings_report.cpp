@@ -44,7 +44,8 @@ QString Settings::LoadReport::Message() const
                      .arg(Lines(refused, backups));
     }
     if (!warnings.isEmpty()) {
-        parts << Tr("Some settings could not be read; Nimbrava uses the defaults for them:\n%1\n\n"
+        parts << Tr("Some settings could not be read; they keep the values they had (at the start, the "
+                    "defaults):\n%1\n\n"
                     "The file is not written until you save the settings (Settings, OK).")
                      .arg(Lines(warnings, backups));
     }

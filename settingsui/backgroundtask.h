@@ -26,6 +26,8 @@ public:
     void Post(std::function<void()> function);
     void Show(std::function<void()> function);
     bool Canceled() const { return m_canceled; }
+    // The window went away (the program ends): nobody hears of the work any more.
+    bool Detached() const { return m_detached; }
 
     // From the window's thread.
     void Cancel() { m_canceled = true; }

@@ -534,8 +534,17 @@ void DlgSettings::OnComboBoxProfileChanged(const QString& file)
     ShowSettings();
     m_profilePicked = true;
     m_shownProfile = file;
-    const QSignalBlocker blocker(profiles);
-    profiles->setCurrentText(file);
+    {
+        const QSignalBlocker blocker(profiles);
+        profiles->setCurrentText(file);
+    }
+    // Read in part: the user learns here which settings kept the values shown before.
+    const Settings::LoadReport report = m_settings->takeLoadReport();
+    if (!report.IsEmpty()) {
+        for (const QString& line : report.warnings)
+            emit sigDebugString(line, 2);
+        Prompt().ShowPlainText(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"), report.Message());
+    }
 }
 
 void DlgSettings::OnComboBoxInterfaceChanged(int index)

@@ -4,6 +4,7 @@
 #include "settingsui/navdbpage.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QProgressDialog>
 
@@ -116,6 +117,7 @@ bool RebuildDatabase(BackgroundTask& task, const QString& file, const Choice& ch
     }
 
     NavDbBuild build(file);
+    build.SetLeftForNextStart([&task] { return task.Detached(); });
     relay(build);
     if (!build.Begin()) {
         return false;
@@ -156,8 +158,15 @@ NavDbPage::NavDbPage(QWidget* dialog, Settings* settings, const Widgets& widgets
 
 NavDbPage::~NavDbPage()
 {
-    // A rebuild still running for this dialog stops at its next step and reports to nobody.
+    // A rebuild still running for this dialog stops at its next step and reports to nobody: the
+    // program ends. Said now, in the log, and at the next start, which finds its unfinished file.
     if (m_rebuild) {
+        emit sigDebugString(QStringLiteral("(SQL-DB) - ") +
+                                tr("The navigation database update was stopped by the end of the program: its new "
+                                   "data are not used, the previous database %1 is kept as it was. Run Update DB "
+                                   "again for the new data.")
+                                    .arg(QDir::toNativeSeparators(QDir::cleanPath(DatabaseFile(*m_settings)))),
+                            3);
         m_rebuild->Detach();
     }
 }

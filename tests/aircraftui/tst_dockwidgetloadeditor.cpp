@@ -207,6 +207,8 @@ private slots:
     void weightsAddUp_data();
     void weightsAddUp();
     void overloadShownAsReported();
+    void payloadWithoutStationsOfAProfile_data();
+    void payloadWithoutStationsOfAProfile();
     void shownProfileReadAgain_data();
     void shownProfileReadAgain();
 };
@@ -933,6 +935,62 @@ void TestDockWidgetLoadeditor::overloadShownAsReported()
     QCOMPARE(cargo->GetBar()->value(), 120);
     QCOMPARE(cargo->GetBar()->text(), QStringLiteral(" 150 lbs"));
     QCOMPARE(dock.GetPayloadTotal(), 320);
+}
+
+void TestDockWidgetLoadeditor::payloadWithoutStationsOfAProfile_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("unitsWeight");
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QString>("cross");
+    // Pilot 170 lbs and a bag of 40 lbs: 210 lbs (95.25 kg); nothing else is known without a profile.
+    QTest::newRow("no profile, lbs") << "Unlisted Jet" << 1 << "210 lbs" << "210 lbs";
+    QTest::newRow("no profile, kg") << "Unlisted Jet" << 2 << "95 kg" << "95 kg";
+    // The Cessna's profile without stations: no bars, the weight beside its empty weight.
+    QTest::newRow("profile without stations") << "Cessna 172 Skyhawk" << 1 << "210 lbs" << "1901 lbs";
+}
+
+// The simulator's payload is shown when no profile gives bars for its stations, and the field says
+// whose weight it is: never 0 lbs while the simulator carries a load.
+void TestDockWidgetLoadeditor::payloadWithoutStationsOfAProfile()
+{
+    QFETCH(QString, title);
+    QFETCH(int, unitsWeight);
+    QFETCH(QString, payload);
+    QFETCH(QString, cross);
+    DockRig rig;
+    rig.settings->setUnitsWeight(unitsWeight);
+    LoadProfile cessna = testsupport::PeerCessnaProfile();
+    cessna.record.payload = AircraftPayload();
+    QVERIFY(rig.Write({cessna}));
+    DockWidgetLoadeditor& dock = rig.Open();
+    rig.Fly(title);
+    const AircraftPayload reported = Payload({{QStringLiteral("Pilot"), 170.0f},
+                                              {QStringLiteral("Copilot"), 0.0f},
+                                              {QStringLiteral("Bag"), 40.0f}});
+    dock.SetPayload(reported);
+    QVERIFY(dock.GetPayloadSliders().isEmpty());
+    QCOMPARE(dock.GetPayloadTotal(), 210);
+    QCOMPARE(rig.Field("lineEdit_payloadTotal"), payload);
+    QCOMPARE(rig.Field("lineEdit_crossweight"), cross);
+    QVERIFY2(rig.Child<QLineEdit>("lineEdit_payloadTotal")->toolTip().contains(QStringLiteral("no aircraft profile")),
+             qPrintable(rig.Child<QLineEdit>("lineEdit_payloadTotal")->toolTip()));
+    // What it sends is what the simulator reported, unchanged.
+    QCOMPARE(Weights(dock.GetPayload()), Weights(reported));
+
+    // The next answer is the simulator's again.
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), 170.0f}, {QStringLiteral("Bag"), 20.0f}}));
+    QCOMPARE(dock.GetPayloadTotal(), 190);
+
+    // An aircraft with a profile of stations: the bars' sum, and the field says nothing more.
+    QVERIFY(rig.Write({testsupport::PeerCessnaProfile()}));
+    rig.settings->setUnitsWeight(1);
+    dock.LoadAircraftList();
+    rig.Fly(QStringLiteral("Cessna 172 Skyhawk"));
+    dock.SetPayload(Payload({{QStringLiteral("Pilot"), 170.0f}, {QStringLiteral("Rear Cargo"), 20.0f}}));
+    QCOMPARE(dock.GetPayloadSliders().size(), 2);
+    QCOMPARE(dock.GetPayloadTotal(), 190);
+    QCOMPARE(rig.Child<QLineEdit>("lineEdit_payloadTotal")->toolTip(), QString());
 }
 
 QTEST_MAIN(TestDockWidgetLoadeditor)

@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#endif
+
 #include "navdata/dbmanager.h"
 #include "navdata/navdatadb.h"
 #include "navdata/navdbbuild.h"
@@ -119,6 +123,8 @@ private slots:
     void buildNotWholeKeepsDatabase();
     void cutBuildKeepsDatabase_data();
     void cutBuildKeepsDatabase();
+    void fullDiskSaidInWords_data();
+    void fullDiskSaidInWords();
 
 private:
     QString File() const { return m_dir->filePath(QStringLiteral("airac.dat")); }
@@ -473,6 +479,53 @@ void TestNavDbRebuild::cutBuildKeepsDatabase()
                  .arg(QDir::toNativeSeparators(NavDbBuild::BuildingPath(database)), QDir::toNativeSeparators(database)));
     QCOMPARE(BuildFiles(database), QStringList());
     VerifyOldDatabase(database);
+}
+
+void TestNavDbRebuild::fullDiskSaidInWords_data()
+{
+    QTest::addColumn<QString>("disk");
+    // A small file system of its own, filled by the build (needs the right to mount one). A limit
+    // of the file size is no stand-in: SQLite takes the refused write for an I/O error, as it is.
+    QTest::newRow("tmpfs of 256 KiB") << "tmpfs";
+}
+
+// A build the disk has no room for says so in words, with the folder; the old database stays.
+void TestNavDbRebuild::fullDiskSaidInWords()
+{
+    QFETCH(QString, disk);
+    QString folder = m_dir->path();
+    bool mounted = false;
+    if (disk == QLatin1String("tmpfs")) {
+        folder = m_dir->filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(folder));
+#ifdef Q_OS_LINUX
+        mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") == 0;
+#endif
+        if (!mounted)
+            QSKIP("no tmpfs can be mounted here; the file size limit row stands in");
+    }
+    const auto unmount = qScopeGuard([&] {
+#ifdef Q_OS_LINUX
+        if (mounted)
+            ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+#endif
+    });
+    const QString database = folder + QStringLiteral("/airac.dat");
+    QVERIFY(testsupport::WriteOldDatabase(database));
+    Build run(database);
+    QVERIFY(run.build.Begin());
+    QCOMPARE(run.build.Finish(MakeLists(3000, 3000, 3000)), NavDbRebuild::Result::Failed);
+    const QString said = QStringLiteral("No room on the disk: the folder %1 is full, so the navigation database could "
+                                        "not be written (")
+                             .arg(QDir::toNativeSeparators(folder));
+    QVERIFY2(run.statuses.last().startsWith(said), qPrintable(run.statuses.last()));
+    QVERIFY2(run.statuses.last().endsWith(QStringLiteral("). Make room there and run Update DB again.")),
+             qPrintable(run.statuses.last()));
+    QVERIFY(run.lines.contains(QStringLiteral("3|(SQL-DB) - ") + run.statuses.last()));
+    QCOMPARE(run.lines.last(), QStringLiteral("2|(SQL-DB) - The previous database %1 is kept as it was.")
+                                   .arg(QDir::toNativeSeparators(database)));
+    VerifyOldDatabase(database);
+    QCOMPARE(BuildFiles(database), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestNavDbRebuild)

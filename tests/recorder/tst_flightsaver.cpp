@@ -79,6 +79,15 @@ void TestFlightSaver::interruptedSaves()
     const QStringList found = FlightSaver::InterruptedSaves(dir.path());
     QCOMPARE(Names(found), (QStringList{"100_NB1_D-EABC.flt.Ab12Cd", "200_NB1_D-EABC.flt.Ab12Cd.Qr34St",
                                         "500_NB1_D-EABC.flt.Op90Qr", "600_NB1_D-EABC.flt.Uv12Wx"}));
+    // A save's file aside is its owner's only, as the system makes temporary files.
+    for (const QString& path : found)
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    // What a flight file written as usual gets.
+    Flight normal;
+    QVERIFY(normal.Save(folder + QStringLiteral("normal.flt")));
+    const QFileDevice::Permissions usual = QFileInfo(folder + QStringLiteral("normal.flt")).permissions();
+    QVERIFY(QFile::remove(folder + QStringLiteral("normal.flt")));
+    QVERIFY(usual & QFileDevice::ReadOther);
 
     QStringList restored;
     for (const QString& path : found) {
@@ -86,6 +95,8 @@ void TestFlightSaver::interruptedSaves()
         const QString flight = FlightSaver::RestoreInterruptedSave(path, error);
         QVERIFY2(!flight.isEmpty(), qPrintable(error));
         restored << QFileInfo(flight).fileName();
+        // Restored, a flight file as any other: others may read it as they read those.
+        QCOMPARE(QFileInfo(flight).permissions(), usual);
         Flight read;
         QVERIFY(read.Load(flight));
         QCOMPARE(read.aircraftName, QStringLiteral("Aircraft 1"));

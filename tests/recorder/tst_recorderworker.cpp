@@ -210,6 +210,7 @@ private slots:
     void goesOnAfterProgramEnd();
     void goesOnOnlyWithTheSameFlight_data();
     void goesOnOnlyWithTheSameFlight();
+    void goesOnPastAnotherAircraftsFlight();
     void flightSoFarWrittenWhileFlown();
     void restoredWhileConnected_data();
     void restoredWhileConnected();
@@ -1192,6 +1193,81 @@ void TestRecorderWorker::goesOnOnlyWithTheSameFlight()
     QCOMPARE(later.GetFlight().takeOffTime, goesOn ? part.takeOffTime : QDateTime());
     // The track before the restart, or none: a flight first seen in the air has no take-off sample.
     QCOMPARE(later.GetFlight().positions.size(), goesOn ? part.positions.size() : 0);
+}
+
+// A Cessna cut in the cruise (file A), then a Piper started and cut in the air (file B, newer), then
+// the Cessna again ten minutes later where A left it: it goes on with A, past the Piper's newer
+// file, which stays for a connection that flies the Piper.
+void TestRecorderWorker::goesOnPastAnotherAircraftsFlight()
+{
+    Rig rig(kRecordingOnSimTime);
+    const FlightProfile cessna = LowFlight();
+    const auto cessnaRecords = cessna.Records(FlightProfile::Parked, FlightProfile::Cruise);
+    rig.Fly(cessnaRecords);
+    const QString fileA = rig.recorder.ProgramEnds();
+    Flight partA;
+    QVERIFY(partA.Load(fileA) && partA.resume);
+
+    // The next run flies a Piper from the same field an hour later and is ended in its climb.
+    FlightProfile piper = LowFlight();
+    piper.title = L"Piper PA-28 Cherokee";
+    piper.registration = L"D-EPIP";
+    piper.startTime = cessna.startTime + 3600;
+    const auto piperRecords = piper.Records(FlightProfile::Parked, FlightProfile::Cruise);
+    RecorderWorker secondRun(&rig.host, nullptr);
+    secondRun.SetWallClock([&rig] { return rig.wall; });
+    secondRun.Connected();
+    for (const FlightProfile::Record& record : piperRecords) {
+        rig.host.elapsed += 1000;
+        rig.wall += 1000;
+        secondRun.setAircraftData(record.data);
+    }
+    const QString fileB = secondRun.ProgramEnds();
+    QVERIFY(!fileB.isEmpty() && fileB != fileA);
+    Flight partB;
+    QVERIFY(partB.Load(fileB) && partB.resume);
+    // B is the newer file on the disk.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const auto& [path, age] : {std::pair<QString, int>{fileA, 1800}, std::pair<QString, int>{fileB, 600}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now.addSecs(-age), QFileDevice::FileModificationTime));
+    }
+
+    // The third run: the Cessna ten minutes after its last record, where it was.
+    RecorderWorker thirdRun(&rig.host, nullptr);
+    thirdRun.SetWallClock([&rig] { return rig.wall; });
+    QSignalSpy log(&thirdRun, &RecorderWorker::sigDebugString);
+    thirdRun.Connected();
+    AircraftData next = cessnaRecords.back().data;
+    next.simulatorTime = static_cast<std::uint32_t>(next.simulatorTime + 600);
+    rig.host.elapsed += 1000;
+    rig.wall += 1000;
+    thirdRun.setAircraftData(next);
+    QCOMPARE(thirdRun.GetFlight().dep, QStringLiteral("EDDF"));
+    QCOMPARE(thirdRun.GetFlight().takeOffTime, partA.takeOffTime);
+    QCOMPARE(thirdRun.GetFlight().positions.size(), partA.positions.size());
+    QCOMPARE(thirdRun.GetFlight().aircraftName, QStringLiteral("Cessna 172 Skyhawk"));
+    bool saidGoesOn = false;
+    for (const QList<QVariant>& line : log)
+        saidGoesOn = saidGoesOn || line.at(0).toString().contains(QStringLiteral("the flight goes on after the program's restart"));
+    QVERIFY(saidGoesOn);
+    // The Piper's file is as it was, still a flight to go on with.
+    Flight stillB;
+    QVERIFY(stillB.Load(fileB) && stillB.resume);
+    QCOMPARE(stillB.takeOffTime, partB.takeOffTime);
+
+    // A later run that flies the Piper goes on with B.
+    RecorderWorker fourthRun(&rig.host, nullptr);
+    fourthRun.SetWallClock([&rig] { return rig.wall; });
+    fourthRun.Connected();
+    AircraftData piperNext = piperRecords.back().data;
+    piperNext.simulatorTime = static_cast<std::uint32_t>(piperNext.simulatorTime + 300);
+    rig.host.elapsed += 1000;
+    rig.wall += 1000;
+    fourthRun.setAircraftData(piperNext);
+    QCOMPARE(fourthRun.GetFlight().takeOffTime, partB.takeOffTime);
+    QCOMPARE(fourthRun.GetFlight().aircraftName, QStringLiteral("Piper PA-28 Cherokee"));
 }
 
 // The program is killed in the flight (no end of its own): the file of the flight so far, written

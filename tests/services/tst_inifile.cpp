@@ -40,6 +40,8 @@ private slots:
     void moveFileOver();
     void shownBytes_data();
     void shownBytes();
+    void damagedLines_data();
+    void damagedLines();
 };
 
 void TestIniFile::reading_data()
@@ -223,6 +225,38 @@ void TestIniFile::shownBytes()
     const IniContents contents = ParseIni(bytes + "\nx=1\n");
     QCOMPARE(contents.status, IniContents::Status::BadForm);
     QVERIFY2(contents.reason.endsWith(shown), qPrintable(contents.reason));
+}
+
+void TestIniFile::damagedLines_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    // "key|shown" per damaged line.
+    QTest::addColumn<QStringList>("damaged");
+    QTest::newRow("whole") << QByteArray("; note\n[weather]\nrange=150\n\n[paths]\nsim=\"C:/a b\"\n") << QStringList();
+    QTest::newRow("windows line ends, byte order mark")
+        << QByteArray("\xef\xbb\xbf[weather]\r\nrange=150\r\n") << QStringList();
+    QTest::newRow("text in UTF-8") << QByteArray("[paths]\nsim=/sims/J\xc3\xbcrgen\n") << QStringList();
+    QTest::newRow("no \"=\"") << QByteArray("[interface]\nport 18205\nip=1.2.3.4\n")
+                              << QStringList{"interface/port|port 18205"};
+    QTest::newRow("a control byte") << QByteArray("[weather]\nrange=1\x03" "50\n")
+                                    << QStringList{"weather/range|range=1\\x0350"};
+    QTest::newRow("a broken UTF-8 sequence") << QByteArray("[weather]\nrange=1\xff" "50\n")
+                                             << QStringList{"weather/range|range=1\\xff50"};
+    QTest::newRow("cut in the last line") << QByteArray("[interface]\nport=182") << QStringList{"interface/port|port=182"};
+    // The keys below a broken section name go where the reader puts them; the name names none.
+    QTest::newRow("a section name without \"]\"") << QByteArray("[weather\nrange=150\n") << QStringList{"|[weather"};
+    QTest::newRow("the general group") << QByteArray("[General]\nx y\n") << QStringList{"x|x y"};
+}
+
+// Lines a damaged file cannot give, with the setting each would have set.
+void TestIniFile::damagedLines()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, damaged);
+    QStringList found;
+    for (const IniDamagedLine& line : IniDamagedLines(data))
+        found << line.key + QLatin1Char('|') + line.shown;
+    QCOMPARE(found, damaged);
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)

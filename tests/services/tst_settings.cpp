@@ -217,6 +217,9 @@ private slots:
     void chosenProfileReadAtStart_data();
     void chosenProfileReadAtStart();
     void profileKeepsWhatItHolds();
+    void damagedProfileReadInPart_data();
+    void damagedProfileReadInPart();
+    void lastGoodCopyKeepsWhatAFileLost();
     void refusedProfileKeepsValuesInUse_data();
     void refusedProfileKeepsValuesInUse();
     void mapLastPosReading_data();
@@ -434,11 +437,11 @@ void TestSettings::loadingProfileKeepsApplicationBlock()
 
     settings->load(settings->getProfilesFolder() + "ivao.ini");
 
-    // Profile keys: from the file, or their defaults where it has none.
+    // Profile keys: from the file; those it does not hold keep the values in use.
     QCOMPARE(settings->getWeatherSource(), WeatherSource::Ivao);
     QCOMPARE(settings->getWeatherRange(), 40);
-    QCOMPARE(settings->getWeatherUpdateTime(), 600);
-    QCOMPARE(settings->getGribOff(), false);
+    QCOMPARE(settings->getWeatherUpdateTime(), 30);
+    QCOMPARE(settings->getGribOff(), true);
     // Application keys stay, even those the profile file carries.
     QCOMPARE(settings->getMapType(), 0);
     QCOMPARE(settings->getServerUpdateTimeMax(), 1000);
@@ -625,10 +628,6 @@ void TestSettings::chosenProfileReadAtStart_data()
     const QByteArray typed = testsupport::ReadData("services/typedvalue.ini");
     QTest::newRow("hand-made") << kHandMadeProfile << true << 150 << "trial.ini" << "" << false;
     // Refused, no profile is in use: nothing names it while the copy's values are the ones used.
-    QTest::newRow("cut short") << kHandMadeProfile.left(kHandMadeProfile.size() - 4) << true << 120 << ""
-                               << "ends in the middle of a line" << true;
-    QTest::newRow("a line the reader cannot take")
-        << kHandMadeProfile + "range 150\n" << true << 120 << "" << "could not be read completely" << true;
     QTest::newRow("typed value") << typed + kHandMadeProfile << true << 120 << ""
                                  << "holds a typed value" << true;
     QTest::newRow("gone") << QByteArray() << false << 120 << "" << "is not in" << false;
@@ -690,23 +689,27 @@ void TestSettings::profileKeepsWhatItHolds()
     TemporaryHome home;
     const QString path = home.workFolder() + "profiles/trial.ini";
     QVERIFY(home.writeFile(path, kHandMadeProfile));
-    QVERIFY(home.writeFile("nimbrava.ini", "[main]\nprofile=trial.ini\n"));
+    // nimbrava.ini's own update time stays in use beside the profile, which does not hold one.
+    QVERIFY(home.writeFile("nimbrava.ini", "[main]\nprofile=trial.ini\n[weather]\nupdatetime=900\n"));
     auto settings = MakeSettings("nimbrava.ini");
+    QCOMPARE(settings->getWeatherUpdateTime(), 900);
 
     // Values it holds set again, and the rest at what the file leaves them: nothing is written.
     settings->setWeatherRange(150);
-    settings->setWeatherUpdateTime(600);
+    settings->setWeatherUpdateTime(900);
+    QVERIFY(settings->save(path, Settings::SaveKind::Automatic));
     QVERIFY(settings->save(path));
     QCOMPARE(testsupport::ReadFile(path), kHandMadeProfile);
 
-    // What the user sets is written; what the file did not say stays unsaid.
+    // What the user sets is written, also a setting the file did not hold; the rest stays unsaid.
     settings->setWeatherRange(200);
     settings->setInterfacePort(1234);
+    settings->setWeatherDownloadUpdateTime(1200);
     QVERIFY(settings->save(path));
     const IniContents written = ReadIniFile(path);
     QCOMPARE(written.status, IniContents::Status::Ok);
     QCOMPARE(written.values.keys(), (QStringList{"interface/interfacetype", "interface/port", "paths/sim",
-                                                 "weather/range"}));
+                                                 "weather/downloadupdatetime", "weather/range"}));
     QCOMPARE(written.values.value("weather/range").toString(), QString("200"));
     // Set to the default, it is written too: the file said otherwise.
     QCOMPARE(written.values.value("interface/port").toString(), QString("1234"));
@@ -717,16 +720,123 @@ void TestSettings::profileKeepsWhatItHolds()
     QVERIFY(ReadIniFile(copy).values.contains("weather/icinginclouds"));
 }
 
+namespace {
+
+// A profile as the program saves it, and the values nimbrava.ini has in use beside it.
+const QByteArray kSavedProfile = "[interface]\ninterfacetype=4\nport=18205\n\n[paths]\nsim=/sims/xp11\n\n"
+                                 "[weather]\nrange=150\nupdatetime=300\n";
+const QByteArray kMainBeside = "[main]\nprofile=trial.ini\n[interface]\ninterfacetype=2\nport=4711\n[paths]\n"
+                               "sim=/sims/p3d\n[weather]\nrange=90\nupdatetime=450\n";
+
+} // namespace
+
+void TestSettings::damagedProfileReadInPart_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QStringList>("notRead");
+    QTest::newRow("cut in a line") << kSavedProfile.left(kSavedProfile.indexOf("sim=") + 8)
+                                   << QStringList{"paths/sim", "weather/range", "weather/updatetime"};
+    QTest::newRow("cut at a line's end") << kSavedProfile.left(kSavedProfile.indexOf("[paths]")) + "[pa"
+                                         << QStringList{"paths/sim", "weather/range", "weather/updatetime"};
+    QTest::newRow("a line without \"=\"") << QByteArray(kSavedProfile).replace("port=18205", "port 18205")
+                                          << QStringList{"interface/port"};
+    QTest::newRow("a control byte in a line") << QByteArray(kSavedProfile).replace("range=150", "range=1\x03" "50")
+                                              << QStringList{"weather/range"};
+    QTest::newRow("a broken section name") << QByteArray(kSavedProfile).replace("[weather]", "[wea\xff\xfe")
+                                           << QStringList{"weather/range", "weather/updatetime"};
+    QTest::newRow("three bad lines") << QByteArray(kSavedProfile)
+                                            .replace("port=18205", "port 18205")
+                                            .replace("range=150", "range=far")
+                                            .replace("sim=/sims/xp11", "sim=/sims/\x01xp11")
+                                     << QStringList{"interface/port", "paths/sim", "weather/range"};
+}
+
+// A damaged profile gives what stands whole in it; every setting it could not give keeps the value
+// in use and is named. The file and its last good copy stay as they are until the user saves.
+void TestSettings::damagedProfileReadInPart()
+{
+    QFETCH(QByteArray, damaged);
+    QFETCH(QStringList, notRead);
+    TemporaryHome home;
+    QVERIFY(home.writeFile("nimbrava.ini", kMainBeside));
+    const QString path = home.workFolder() + "profiles/trial.ini";
+    QVERIFY(home.writeFile(path, kSavedProfile));
+    // A start that reads it whole keeps its copy.
+    MakeSettings("nimbrava.ini");
+    const QString copy = home.workFolder() + "Backups/profiles/trial.ini";
+    QCOMPARE(testsupport::ReadFile(copy), kSavedProfile);
+    QVERIFY(home.writeFile(path, damaged));
+    QVERIFY(home.writeFile("nimbrava.ini", kMainBeside));
+
+    auto settings = MakeSettings("nimbrava.ini");
+    QCOMPARE(settings->getProfile(), QString("trial.ini"));
+    const QHash<QString, QString> fromProfile{{"interface/interfacetype", "4"}, {"interface/port", "18205"},
+                                              {"paths/sim", "/sims/xp11"},      {"weather/range", "150"},
+                                              {"weather/updatetime", "300"}};
+    const QHash<QString, QString> inUseBefore{{"interface/interfacetype", "2"}, {"interface/port", "4711"},
+                                              {"paths/sim", "/sims/p3d"},       {"weather/range", "90"},
+                                              {"weather/updatetime", "450"}};
+    for (auto it = fromProfile.constBegin(); it != fromProfile.constEnd(); ++it) {
+        const QString expected = notRead.contains(it.key()) ? inUseBefore.value(it.key()) : it.value();
+        QCOMPARE(Getters().value(it.key())(*settings).toString(), expected);
+    }
+    const Settings::LoadReport report = settings->takeLoadReport();
+    QCOMPARE(report.refused, QStringList());
+    const QString told = report.warnings.join('\n');
+    for (const QString& key : notRead)
+        QVERIFY2(told.contains(key), qPrintable(key + " not in:\n" + told));
+    // None that it gave is named.
+    for (auto it = fromProfile.constBegin(); it != fromProfile.constEnd(); ++it) {
+        if (!notRead.contains(it.key()))
+            QVERIFY2(!told.contains(it.key()), qPrintable(it.key() + " in:\n" + told));
+    }
+    QVERIFY(report.Message().contains("The file is not written until you save the settings"));
+
+    // What it promises holds: the program's own saves leave it, and its copy stays the good one.
+    QVERIFY(settings->save(path, Settings::SaveKind::Automatic));
+    QVERIFY(settings->save("nimbrava.ini", Settings::SaveKind::Automatic));
+    QCOMPARE(testsupport::ReadFile(path), damaged);
+    auto next = MakeSettings("nimbrava.ini");
+    QCOMPARE(testsupport::ReadFile(copy), kSavedProfile);
+    QCOMPARE(testsupport::ReadFile(path), damaged);
+    // nimbrava.ini holds what was in use; its own copy the same.
+    for (const QString& name : {QStringLiteral("nimbrava.ini"), QStringLiteral("Backups/nimbrava.ini")}) {
+        const QString file = name.startsWith("Backups") ? home.workFolder() + name : home.workingDirectory() + "/" + name;
+        for (auto it = fromProfile.constBegin(); it != fromProfile.constEnd(); ++it) {
+            const QString expected = notRead.contains(it.key()) ? inUseBefore.value(it.key()) : it.value();
+            QCOMPARE(StoredValue(file, it.key()).toString(), expected);
+        }
+    }
+}
+
+// The last good copy is replaced only by a file read whole that holds everything the copy held.
+void TestSettings::lastGoodCopyKeepsWhatAFileLost()
+{
+    TemporaryHome home;
+    const QByteArray whole = "[interface]\nport=4711\n[weather]\nrange=90\n";
+    QVERIFY(home.writeFile("nimbrava.ini", whole));
+    MakeSettings("nimbrava.ini");
+    const QString copy = home.workFolder() + "Backups/nimbrava.ini";
+    QCOMPARE(testsupport::ReadFile(copy), whole);
+
+    // Cut at a line's end: read whole, but the port is gone; the copy keeps it.
+    QVERIFY(home.writeFile("nimbrava.ini", "[weather]\nrange=90\n"));
+    MakeSettings("nimbrava.ini");
+    QCOMPARE(testsupport::ReadFile(copy), whole);
+
+    // Whole again, and more: it replaces the copy.
+    const QByteArray more = "[interface]\nport=4712\n[weather]\nrange=90\nupdatetime=900\n";
+    QVERIFY(home.writeFile("nimbrava.ini", more));
+    MakeSettings("nimbrava.ini");
+    QCOMPARE(testsupport::ReadFile(copy), more);
+}
+
 void TestSettings::refusedProfileKeepsValuesInUse_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("told");
     QTest::addColumn<bool>("backedUp");
-    QTest::newRow("cut short") << "b.ini" << QByteArray("[weather]\nrange=500\n[interface]\nport=47") << "ends in the middle"
-                               << true;
-    QTest::newRow("binary garbage") << "b.ini" << QByteArray("\x01\x02 garbage\n[[[\n=\n")
-                                    << "could not be read completely" << true;
     QTest::newRow("typed value") << "b.ini" << testsupport::ReadData("services/typedvalue.ini")
                                  << "holds a typed value" << true;
     QTest::newRow("gone since it was listed") << "b.ini" << QByteArray() << "does not exist" << false;
@@ -734,7 +844,7 @@ void TestSettings::refusedProfileKeepsValuesInUse_data()
                                                  << false;
 }
 
-// A profile that cannot be read whole is refused: the profile and the values in use stay.
+// A profile of which nothing can be read is refused: the profile and the values in use stay.
 void TestSettings::refusedProfileKeepsValuesInUse()
 {
     QFETCH(QString, name);

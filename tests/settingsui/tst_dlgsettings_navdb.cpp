@@ -8,6 +8,7 @@
 
 #include "navdata/dbmanager.h"
 #include "navdata/navdatacarenado.h"
+#include "navdata/navdatadb.h"
 #include "navdata/navdatapmdg.h"
 #include "settingsui/backgroundtask.h"
 #include "settingsui/settingsrig.h"
@@ -323,23 +324,29 @@ void TestDlgSettingsNavdb::blockedBuildKeepsDatabase()
     QVERIFY(rig.Find<QWidget>(QStringLiteral("pushButton_db_update"))->isEnabled());
 }
 
-// The program ends while the rebuild runs: it waits for the rebuild to stop, which drops the new
-// file and leaves the old database as it was.
+// The program ends while the rebuild runs (SIGTERM, the session's end): the dialog goes and the
+// program waits for the rebuild to stop. The old database stays as it was; the end is said in the
+// log as an error, and the next start says it again and removes what the rebuild left.
 void TestDlgSettingsNavdb::programEndDuringRebuild()
 {
     NavdbRig rig(QStringLiteral("carenado"), QStringLiteral("{home}/addon"));
     testsupport::WriteCarenadoFolder(rig.home.workingDirectory() + QStringLiteral("/addon"), 3000, 3000, 3000);
     QVERIFY(testsupport::WriteOldDatabase(rig.Database()));
     DlgSettings& dialog = rig.Open();
+    QStringList linesAtEnd;
     bool ended = false;
     connect(&dialog, &DlgSettings::sigProgressBar, this, [&](qlonglong, qlonglong, const QString& text) {
         if (!text.startsWith(QStringLiteral("Insert airport 100 "))) {
             return;
         }
-        // The program's end, wherever the window's thread is then: the running work is told to
-        // stop and waited for.
+        // The program's end, wherever the window's thread is then: the dialog goes, then the
+        // running work is told to stop and waited for.
         QTimer::singleShot(0, this, [&] {
             QVERIFY(QFileInfo::exists(rig.Database() + QStringLiteral(".rebuild")));
+            linesAtEnd.clear();
+            QObject::connect(rig.dialog.get(), &DlgSettings::sigDebugString,
+                             [&](const QString& text, int level) { linesAtEnd << QStringLiteral("%1|%2").arg(level).arg(text); });
+            rig.dialog.reset();
             BackgroundTask::FinishRunning();
             ended = true;
         });
@@ -350,9 +357,26 @@ void TestDlgSettingsNavdb::programEndDuringRebuild()
 
     QCOMPARE(TableIdents(rig.Database(), QStringLiteral("airports")), (QStringList{"OLD1", "OLD2"}));
     QCOMPARE(TableIdents(rig.Database(), QStringLiteral("waypoints")), QStringList{"OLDW"});
+    QCOMPARE(linesAtEnd,
+             QStringList{QStringLiteral("3|(SQL-DB) - The navigation database update was stopped by the end of the "
+                                        "program: its new data are not used, the previous database %1 is kept as it "
+                                        "was. Run Update DB again for the new data.")
+                             .arg(QDir::toNativeSeparators(QDir::cleanPath(rig.Database())))});
+    QVERIFY(rig.prompt.shown.isEmpty());
+
+    // The next start uses the old database, says in red what was left, and removes it.
+    QVERIFY(QFileInfo::exists(rig.Database() + QStringLiteral(".rebuild")));
+    NavdataDB start;
+    start.SetWorkFolder(rig.WorkFolder());
+    QSignalSpy startLog(&start, &NavdataBase::sigDebugString);
+    QVERIFY(start.LoadAirports(QString()));
+    QCOMPARE(start.Airports().size(), 2);
+    QVERIFY(!startLog.isEmpty());
+    QCOMPARE(startLog.first().at(1).toInt(), 3);
+    QVERIFY2(startLog.first().at(0).toString().contains(QStringLiteral("did not finish (the program ended during it)")),
+             qPrintable(startLog.first().at(0).toString()));
     QVERIFY(!QFileInfo::exists(rig.Database() + QStringLiteral(".rebuild")));
     QVERIFY(!QFileInfo::exists(rig.Database() + QStringLiteral(".rebuild-journal")));
-    QVERIFY(rig.prompt.shown.isEmpty());
 }
 
 void TestDlgSettingsNavdb::emptyFolderChangesNothing()

@@ -42,6 +42,7 @@ private slots:
     void profilesListedByName();
     void refusedPickKeepsValues_data();
     void refusedPickKeepsValues();
+    void damagedPickReadInPart();
     void localAddressTakesEffectAtOnce();
 };
 
@@ -197,11 +198,10 @@ void TestSettingsProfiles::refusedPickKeepsValues_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("told");
-    QTest::newRow("cut short") << QByteArray("[weather]\nupdatetime=900\n[interface]\nport=47") << "ends in the middle";
     QTest::newRow("typed value") << testsupport::ReadData("services/typedvalue.ini") << "holds a typed value";
 }
 
-// A damaged profile picked in the dialog is refused: what is shown and in use stays, and the user
+// A profile of which nothing can be read, picked in the dialog, is refused: what is shown and in use stays, and the user
 // is told why and where the file is kept.
 void TestSettingsProfiles::refusedPickKeepsValues()
 {
@@ -222,6 +222,35 @@ void TestSettingsProfiles::refusedPickKeepsValues()
     rig.dialog->accept();
     QCOMPARE(rig.MainValue(QStringLiteral("main/profile")), QStringLiteral("p.ini"));
     QCOMPARE(testsupport::ReadFile(rig.Profile(QStringLiteral("b.ini"))), contents);
+}
+
+// A damaged profile picked in the dialog gives what stands whole in it; the box names what it could
+// not give, which keeps the value shown before. OK (the user's save) writes it whole.
+void TestSettingsProfiles::damagedPickReadInPart()
+{
+    SettingsRig rig({"weather/updatetime=600", "interface/port=4711"});
+    const QByteArray cut = "[weather]\nupdatetime=900\n[interface]\nport=47";
+    QVERIFY(rig.home.writeFile(rig.Profile(QStringLiteral("b.ini")), cut));
+    rig.Open();
+    auto* profiles = rig.Find<QComboBox>(QStringLiteral("comboBox_profile"));
+    profiles->setCurrentText(QStringLiteral("b.ini"));
+
+    QCOMPARE(profiles->currentText(), QStringLiteral("b.ini"));
+    QCOMPARE(rig.settings->getWeatherUpdateTime(), 900);
+    QCOMPARE(rig.Find<QSpinBox>(QStringLiteral("spinBox_weather_update_time"))->value(), 15);
+    QCOMPARE(rig.settings->getInterfacePort(), 4711);
+    QCOMPARE(rig.Find<QLineEdit>(QStringLiteral("lineEdit_port"))->text(), QStringLiteral("4711"));
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    const QString text = rig.prompt.shown.first().text;
+    QVERIFY2(text.contains(QStringLiteral("ends in the middle")) && text.contains(QStringLiteral("Backups")),
+             qPrintable(text));
+    // Until OK, nothing writes it.
+    QCOMPARE(testsupport::ReadFile(rig.Profile(QStringLiteral("b.ini"))), cut);
+    rig.dialog->accept();
+    QCOMPARE(rig.MainValue(QStringLiteral("main/profile")), QStringLiteral("b.ini"));
+    QSettings written(rig.Profile(QStringLiteral("b.ini")), QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("weather/updatetime")).toInt(), 900);
+    QCOMPARE(written.value(QStringLiteral("interface/port")).toInt(), 4711);
 }
 
 void TestSettingsProfiles::localAddressTakesEffectAtOnce()

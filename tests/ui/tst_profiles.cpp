@@ -19,6 +19,7 @@
 #include "core/controller.h"
 #include "core/weatherdownloads.h"
 #include "services/downloadmanager.h"
+#include "services/inifile.h"
 #include "services/memorycredentialstore.h"
 #include "services/settings.h"
 #include "settingsui/dlgsettings.h"
@@ -78,6 +79,8 @@ private slots:
     void damagedSettingsNameWhatIsOff_data();
     void damagedSettingsNameWhatIsOff();
     void handMadeProfileInUse();
+    void profileLeavesWhatItLacks_data();
+    void profileLeavesWhatItLacks();
     void damagedProfileRefused_data();
     void damagedProfileRefused();
     void toolbarIniAndValuesAgree();
@@ -441,23 +444,213 @@ void TestProfiles::handMadeProfileInUse()
     QCOMPARE(again.GetProfileBox()->currentText(), QStringLiteral("trial.ini"));
 }
 
+namespace {
+
+// What the user set in nimbrava.ini before any profile: the own weather addresses, the bridge on
+// a port of its own, a simulator folder, and times and a range of their own.
+const QList<QPair<QString, QString>> kUserValues = {
+    {"interface/interfacetype", "4"},
+    {"interface/port", "18735"},
+    {"interface/ip", "127.0.0.1"},
+    {"paths/sim", "/sims/p3d5"},
+    {"weather/wxservertype", "3"},
+    {"waather/urlexternmetar", "http://127.0.0.1:9/own/metar.txt"},
+    {"waather/urlexternsynop", "http://127.0.0.1:9/own/synop.txt"},
+    {"weather/range", "100"},
+    {"weather/updatetime", "900"},
+    {"weather/synopoff", "true"},
+    {"main/fsmessagetime", "9"},
+};
+
+// The settings of nimbrava.ini's profile block that a file holds, as written.
+QMap<QString, QString> Values(const QString& path)
+{
+    QMap<QString, QString> values;
+    const IniContents contents = ReadIniFile(path);
+    for (auto it = contents.values.constBegin(); it != contents.values.constEnd(); ++it)
+        values.insert(it.key(), it.value().toString());
+    return values;
+}
+
+// The keys of a file's lines that end at or after a byte offset (the line with the offset in it
+// and every later one), as a file cut there loses them.
+QStringList KeysFrom(const QByteArray& bytes, int offset)
+{
+    QStringList keys;
+    QString section;
+    int start = 0;
+    while (start < bytes.size()) {
+        int end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArray line = bytes.mid(start, end - start).trimmed();
+        if (line.startsWith('['))
+            section = QString::fromLatin1(line.mid(1, line.indexOf(']') - 1)) + QLatin1Char('/');
+        else if (line.contains('=') && end >= offset)
+            keys << section + QString::fromLatin1(line.left(line.indexOf('=')).trimmed());
+        start = end + 1;
+    }
+    return keys;
+}
+
+// The keys of the lines that bytes from..to (not included) fall on.
+QStringList KeysAt(const QByteArray& bytes, int from, int to)
+{
+    QStringList keys;
+    QString section;
+    int start = 0;
+    while (start < bytes.size()) {
+        int end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArray line = bytes.mid(start, end - start).trimmed();
+        if (line.startsWith('['))
+            section = QString::fromLatin1(line.mid(1, line.indexOf(']') - 1)) + QLatin1Char('/');
+        else if (line.contains('=') && end >= from && start < to)
+            keys << section + QString::fromLatin1(line.left(line.indexOf('=')).trimmed());
+        start = end + 1;
+    }
+    return keys;
+}
+
+} // namespace
+
+void TestProfiles::profileLeavesWhatItLacks_data()
+{
+    QTest::addColumn<QString>("kind");
+    // A profile of one key, made by hand (the user guide allows it).
+    QTest::newRow("hand-made, one key") << "hand";
+    // A profile the program saved, then damaged: its last good copy is in Backups.
+    QTest::newRow("saved, cut at 300 bytes") << "cut";
+    QTest::newRow("saved, 40 random bytes") << "random";
+    QTest::newRow("saved, three bad lines") << "bad lines";
+    // From a saved profile to the hand-made one on the toolbar and back.
+    QTest::newRow("switched to a hand-made one and back") << "switch";
+}
+
+// A profile overlays the settings in use: what it lacks or cannot give keeps the value it had.
+// After an ordinary close and the next start, nimbrava.ini and its last good copy hold every
+// value the user set; the box names each setting a damaged profile could not give; the damaged
+// profile and its last good copy stay as they were.
+void TestProfiles::profileLeavesWhatItLacks()
+{
+    QFETCH(QString, kind);
+    Start start;
+    for (const auto& [key, value] : kUserValues)
+        start.SetIni(key, value);
+    const QString mainIni = start.home.workingDirectory() + QStringLiteral("/nimbrava.ini");
+    const QString hand = start.Profile(QStringLiteral("Hand.ini"));
+    const QString saved = start.Profile(QStringLiteral("Saved.ini"));
+    QVERIFY(start.home.writeFile(hand, "[weather]\nrange=120\n"));
+    const QByteArray handBytes = testsupport::ReadFile(hand);
+    // What the user set, as nimbrava.ini must hold it at the end.
+    QMap<QString, QString> expected;
+    for (const auto& [key, value] : kUserValues)
+        expected.insert(key, value);
+
+    QByteArray good;
+    QByteArray damaged;
+    QStringList unreadable;
+    if (kind == QLatin1String("hand")) {
+        start.SetIni(QStringLiteral("main/profile"), QStringLiteral("Hand.ini"));
+        expected.insert(QStringLiteral("weather/range"), QStringLiteral("120"));
+    } else {
+        // Saved by the program from the values in use, then read whole at a start.
+        {
+            NimbravaView& view = start.Open();
+            QVERIFY(view.GetSettings()->save(saved));
+            view.GetSettings()->setProfile(QStringLiteral("Saved.ini"));
+            view.close();
+        }
+        start.Open().close();
+        good = testsupport::ReadFile(saved);
+        QCOMPARE(testsupport::ReadFile(start.home.workFolder() + QStringLiteral("Backups/profiles/Saved.ini")), good);
+        damaged = good;
+        if (kind == QLatin1String("cut")) {
+            damaged = good.left(300);
+            unreadable = KeysFrom(good, 300);
+        } else if (kind == QLatin1String("random")) {
+            QRandomGenerator random(104);
+            for (int i = 200; i < 240; ++i)
+                damaged[i] = char(random.bounded(256));
+            unreadable = KeysAt(good, 200, 240);
+        } else if (kind == QLatin1String("bad lines")) {
+            damaged.replace("port=18735", "port 18735");
+            damaged.replace("range=100", "range=far");
+            damaged.replace("sim=/sims/p3d5", "sim=/sims/\x01p3d5");
+            unreadable = QStringList{"interface/port", "weather/range", "paths/sim"};
+        }
+        if (!damaged.isEmpty() && kind != QLatin1String("switch"))
+            QVERIFY(start.home.writeFile(saved, damaged));
+    }
+    QVERIFY(!unreadable.isEmpty() || kind == QLatin1String("hand") || kind == QLatin1String("switch"));
+
+    NimbravaView& view = start.Open();
+    Settings* settings = view.GetSettings();
+    if (kind == QLatin1String("switch")) {
+        view.GetProfileBox()->setCurrentText(QStringLiteral("Hand.ini"));
+        QCOMPARE(settings->getProfile(), QStringLiteral("Hand.ini"));
+        QCOMPARE(settings->getWeatherRange(), 120);
+        QCOMPARE(settings->getInterfacePort(), 18735);
+        QCOMPARE(settings->getUrlExternMetar(), QStringLiteral("http://127.0.0.1:9/own/metar.txt"));
+        view.GetProfileBox()->setCurrentText(QStringLiteral("Saved.ini"));
+        QCOMPARE(settings->getProfile(), QStringLiteral("Saved.ini"));
+    }
+    // In use: what the profile gives, and what it lacks or could not give as it was.
+    QCOMPARE(settings->getInterfacePort(), 18735);
+    QCOMPARE(settings->getPathSim(), QStringLiteral("/sims/p3d5"));
+    QCOMPARE(ToInt(settings->getWxServerType()), 3);
+    QCOMPARE(settings->getUrlExternSynop(), QStringLiteral("http://127.0.0.1:9/own/synop.txt"));
+    QCOMPARE(settings->getWeatherUpdateTime(), 900);
+    QCOMPARE(settings->getWeatherRange(), kind == QLatin1String("hand") ? 120 : 100);
+    QCOMPARE(settings->getProfile(), kind == QLatin1String("hand") ? QStringLiteral("Hand.ini") : QStringLiteral("Saved.ini"));
+    if (unreadable.isEmpty()) {
+        QTest::qWait(50);
+        QCOMPARE(start.prompt.shown.size(), 0);
+    } else {
+        // Every setting it could not read, by name; no byte of the damage as it stands.
+        QTRY_COMPARE(start.prompt.shown.size(), 1);
+        const QString text = start.prompt.shown.first().text;
+        for (const QString& key : unreadable)
+            QVERIFY2(text.contains(key), qPrintable(key + QStringLiteral(" not in:\n") + text));
+        QVERIFY2(text.contains(QStringLiteral("keep the values they had")), qPrintable(text));
+        for (const QChar c : text)
+            QVERIFY2(c.isPrint() || c == QLatin1Char('\n'), qPrintable(QString::number(c.unicode(), 16)));
+    }
+
+    // An ordinary close and the next start.
+    view.close();
+    NimbravaView& again = start.Open();
+    QCOMPARE(again.GetSettings()->getInterfacePort(), 18735);
+    const QMap<QString, QString> inMain = Values(mainIni);
+    const QMap<QString, QString> inCopy = Values(start.home.workFolder() + QStringLiteral("Backups/nimbrava.ini"));
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
+        QCOMPARE(inMain.value(it.key()), it.value());
+        QCOMPARE(inCopy.value(it.key()), it.value());
+    }
+    QCOMPARE(start.MainValue(QStringLiteral("main/profile")),
+             kind == QLatin1String("hand") ? QStringLiteral("Hand.ini") : QStringLiteral("Saved.ini"));
+    // The profiles are as they were made: the program wrote nothing into them.
+    QCOMPARE(testsupport::ReadFile(hand), handBytes);
+    if (!damaged.isEmpty()) {
+        QCOMPARE(testsupport::ReadFile(saved), damaged);
+        QCOMPARE(testsupport::ReadFile(start.home.workFolder() + QStringLiteral("Backups/profiles/Saved.ini")), good);
+    }
+    again.close();
+}
+
 void TestProfiles::damagedProfileRefused_data()
 {
     QTest::addColumn<bool>("atStart");
     QTest::addColumn<QByteArray>("damaged");
     QTest::addColumn<QString>("told");
-    const QByteArray cut = kTrialProfile.left(kTrialProfile.size() - 4);
+    // Of these nothing can be read (a damaged one is read in part: profileLeavesWhatItLacks).
     const QByteArray typed = testsupport::ReadData(QStringLiteral("services/typedvalue.ini")) + kTrialProfile;
-    QTest::newRow("at the start, cut short") << true << cut << "ends in the middle of a line";
     QTest::newRow("at the start, typed value") << true << typed << "holds a typed value";
-    // Bytes that are no text are told as escapes, never put into the box as they are.
-    QTest::newRow("at the start, binary") << true << QByteArray("\x01\x02\xff\x1b[2J zz\n[weather]\nrange=5\n")
-                                          << "holds no \"=\": \\x01\\x02\\xff\\x1b[2J zz";
-    QTest::newRow("picked, cut short") << false << cut << "ends in the middle of a line";
     QTest::newRow("picked, typed value") << false << typed << "holds a typed value";
 }
 
-// A damaged profile is refused, at the start as when it is picked: the settings in use stay, the
+// A profile of which nothing can be read is refused, at the start as when it is picked: the settings in use stay, the
 // file is kept in Backups, the user is told, and no default is written anywhere. Refused at the
 // start, no profile is named as in use: the toolbar and the settings dialog show none, and say that
 // the values of nimbrava.ini are in use.
