@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "core/controller.h"
@@ -420,27 +421,27 @@ QWidget* TopLevel(const QString& name)
     return nullptr;
 }
 
-// An 80,000-METAR bundle arrives while the program runs with its main window and the planner
-// window open, its vector map showing the airports: from Download WX until the decode's end is
-// in every part of the window (the METARs at the planner map's airports). The decode itself runs
-// on the weather worker; the window's thread only waits where it waits for that.
-void BM_WeatherArrives80000(benchmark::State& state)
+// 80,000 METARs arrive while the program runs with its main window and the planner window open,
+// its vector map showing the airports: from Download WX until the decode's end is in every part of
+// the window (the METARs at the planner map's airports). The server answers `path` with `body`;
+// `weather` is the ini's weather part, given the server to name its addresses.
+void MeasureWeatherArrival(benchmark::State& state, int metars, const QByteArray& body, const QString& path,
+                           const QByteArray& contentType,
+                           const std::function<QByteArray(const testsupport::LocalHttpServer&)>& weather)
 {
-    constexpr int kMetars = 80000;
-    const QByteArray bundle = LargeBundle(kMetars);
-    if (bundle.isEmpty()) {
+    if (body.isEmpty()) {
         state.SkipWithError("no airport list");
         return;
     }
     testsupport::TemporaryHome home;
     testsupport::LocalHttpServer server;
-    server.setHandler([&bundle](const testsupport::HttpRequest& request) {
-        return request.path.endsWith("/weather_noaa.gz") ? testsupport::HttpResponse::Data(bundle)
-                                                          : testsupport::HttpResponse::Error(404);
+    server.setHandler([&](const testsupport::HttpRequest& request) {
+        return request.path.endsWith(path) ? testsupport::HttpResponse::Data(body, contentType)
+                                           : testsupport::HttpResponse::Error(404);
     });
     testsupport::WriteLoopbackIni(home, server,
-                                  testsupport::QuietStart() + "newversion=false\n[weather]\nsource=3\n[map]\nmaptype=0\n"
-                                                              "airports=true\n");
+                                  testsupport::QuietStart() + "newversion=false\n" + weather(server) +
+                                      "[map]\nmaptype=0\nairports=true\n");
     std::unique_ptr<Settings> settings = testsupport::ProgramSettings();
     NimbravaView::Environment environment;
     environment.trayAvailable = [] { return false; };
@@ -478,7 +479,7 @@ void BM_WeatherArrives80000(benchmark::State& state)
         return;
     }
     QAction* download = view->findChild<QAction*>(QStringLiteral("actionDownload_WX"));
-    const QString finished = QStringLiteral("finished initialization of weather data: %1 Metars").arg(kMetars);
+    const QString finished = QStringLiteral("finished initialization of weather data: %1 Metars").arg(metars);
     for (auto _ : state) {
         bool decoded = false;
         Stretches stretches;
@@ -497,83 +498,29 @@ void BM_WeatherArrives80000(benchmark::State& state)
     controller.reset();
     view.reset();
 }
+
+// The weather server's bundle. The decode itself runs on the weather worker; the window's thread
+// only waits where it waits for that.
+void BM_WeatherArrives80000(benchmark::State& state)
+{
+    constexpr int kMetars = 80000;
+    MeasureWeatherArrival(state, kMetars, LargeBundle(kMetars), QStringLiteral("/weather_noaa.gz"),
+                          QByteArrayLiteral("application/octet-stream"), [](const testsupport::LocalHttpServer&) {
+                              return QByteArray("[weather]\nsource=3\n");
+                          });
+}
 BENCHMARK(BM_WeatherArrives80000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same 80,000 METARs from the user's own METAR address, as plain text, into the same window:
-// the body comes as the address serves it, the bundle is built from it and decoded. From Download
-// WX until the decode's end is in every part of the window.
+// The same METARs from the user's own METAR address, as plain text: the body comes as the address
+// serves it, the bundle is built from it and decoded.
 void BM_OwnAddressesArrive80000(benchmark::State& state)
 {
     constexpr int kMetars = 80000;
-    const QByteArray metars = LargeMetarLines(kMetars);
-    if (metars.isEmpty()) {
-        state.SkipWithError("no airport list");
-        return;
-    }
-    testsupport::TemporaryHome home;
-    testsupport::LocalHttpServer server;
-    server.setHandler([&metars](const testsupport::HttpRequest& request) {
-        return request.path.endsWith("/own/metar") ? testsupport::HttpResponse::Data(metars, "text/plain")
-                                                    : testsupport::HttpResponse::Error(404);
-    });
-    testsupport::WriteLoopbackIni(home, server,
-                                  testsupport::QuietStart() + "newversion=false\n[weather]\nsource=3\nwxservertype=3\n"
-                                                              "[waather]\nurlexternmetar=" +
-                                      server.url(QStringLiteral("/own/metar")).toUtf8() +
-                                      "\n[map]\nmaptype=0\nairports=true\n");
-    std::unique_ptr<Settings> settings = testsupport::ProgramSettings();
-    NimbravaView::Environment environment;
-    environment.trayAvailable = [] { return false; };
-    environment.trayBalloon = [](const QString&, const QString&) {};
-    environment.openUrl = [](const QUrl&) { return true; };
-    auto view = std::make_unique<NimbravaView>(settings.get(), environment);
-    auto controller = std::make_unique<Controller>(&view->Backend(), settings.get());
-    view->AttachController(controller.get());
-    QFile log(home.workFolder() + QStringLiteral("nimbravav3.log"));
-    QString said;
-    const auto logged = [&](const QString& text) {
-        if (!log.isOpen() && !log.open(QIODevice::ReadOnly)) {
-            return false;
-        }
-        said += QString::fromLocal8Bit(log.readAll());
-        const int at = said.lastIndexOf(text);
-        if (at < 0) {
-            said = said.right(text.size());
-            return false;
-        }
-        said = said.mid(at + text.size());
-        return true;
-    };
-    Stretches start;
-    if (!start.Run([] {}, [&] { return logged(QStringLiteral("(Controller) - Weather server: ")); })) {
-        state.SkipWithError("the program did not start");
-        return;
-    }
-    view->findChild<QAction*>(QStringLiteral("actionFlightplanner"))->trigger();
-    QWidget* planner = TopLevel(QStringLiteral("DockFlightplanner"));
-    GraphicViewMap* map = planner ? planner->findChild<GraphicViewMap*>() : nullptr;
-    if (!map) {
-        state.SkipWithError("no vector map in the planner window");
-        return;
-    }
-    QAction* download = view->findChild<QAction*>(QStringLiteral("actionDownload_WX"));
-    const QString finished = QStringLiteral("finished initialization of weather data: %1 Metars").arg(kMetars);
-    for (auto _ : state) {
-        bool decoded = false;
-        Stretches stretches;
-        const bool arrived = stretches.Run([&] { download->trigger(); },
-                                           [&] {
-                                               decoded = decoded || logged(finished);
-                                               return decoded && !map->MetarsPending();
-                                           });
-        if (!arrived) {
-            state.SkipWithError("the weather did not arrive");
-            break;
-        }
-        stretches.Report(state);
-    }
-    controller.reset();
-    view.reset();
+    MeasureWeatherArrival(state, kMetars, LargeMetarLines(kMetars), QStringLiteral("/own/metar"),
+                          QByteArray("text/plain"), [](const testsupport::LocalHttpServer& server) {
+                              return "[weather]\nsource=3\nwxservertype=3\n[waather]\nurlexternmetar=" +
+                                     server.url(QStringLiteral("/own/metar")).toUtf8() + "\n";
+                          });
 }
 BENCHMARK(BM_OwnAddressesArrive80000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

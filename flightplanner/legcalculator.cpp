@@ -264,17 +264,27 @@ bool LegCalculator::CheckCruiseLevel(QFlightplan& plan, const aviation::structs:
     return false;
 }
 
+namespace {
+
+// A point without a leg flown to it.
+void ClearLeg(QWaypoint& point)
+{
+    point.legCourse = -1.0f;
+    point.legDistance = -1.0f;
+    point.tas = -1;
+    point.groundSpeed = -1.0;
+    point.heading = -1.0;
+    point.legWindSpeed = -1.0;
+}
+
+} // namespace
+
 void LegCalculator::ClearCalculation(QVector<QWaypoint>& points)
 {
     for (QWaypoint& point : points) {
-        point.legCourse = -1.0f;
-        point.legDistance = -1.0f;
-        point.tas = -1;
-        point.groundSpeed = -1.0;
-        point.heading = -1.0;
+        ClearLeg(point);
         point.legMinutes = -1.0;
         point.fuel = -1.0;
-        point.legWindSpeed = -1.0;
         // The weather belongs to the calculation too: none is shown for a point it did not reach.
         point.weatherSource = 0;
         point.windSpeed = kNoWind;
@@ -283,7 +293,6 @@ void LegCalculator::ClearCalculation(QVector<QWaypoint>& points)
         point.upperAirText.clear();
     }
 }
-
 
 bool LegCalculator::Prepare(QFlightplan& plan, const aviation::structs::Aircraft& aircraft, Reuse reuse,
                             const Kept& kept, Prepared& out, QString& why)
@@ -479,14 +488,6 @@ void LegCalculator::CalculateLegs(Prepared& prepared, int cruisingAltitude,
                           .arg(ProfileText(aircraft, true)),
                       2);
     }
-    const auto noLeg = [](QWaypoint& point) {
-        point.legCourse = -1.0f;
-        point.legDistance = -1.0f;
-        point.tas = -1;
-        point.groundSpeed = -1.0;
-        point.heading = -1.0;
-        point.legWindSpeed = -1.0;
-    };
     // The points whose legs are not flown for want of upper air, said in one line at the end.
     QStringList withoutUpperAir;
     for (int i = 0; i < legs; ++i) {
@@ -505,7 +506,7 @@ void LegCalculator::CalculateLegs(Prepared& prepared, int cruisingAltitude,
             to.legTemperature = leg.legTemperature;
             to.legDewPoint = leg.legDewPoint;
             if (i == 0) {
-                noLeg(points[0]);
+                ClearLeg(points[0]);
             }
             continue;
         }
@@ -576,7 +577,7 @@ void LegCalculator::CalculateLegs(Prepared& prepared, int cruisingAltitude,
 
         if (i == 0) {
             // The first point ends no leg.
-            noLeg(points[0]);
+            ClearLeg(points[0]);
         }
 
         to.legCourse = static_cast<float>(course);
