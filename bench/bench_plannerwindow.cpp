@@ -425,7 +425,7 @@ QWidget* TopLevel(const QString& name)
 // its vector map showing the airports: from Download WX until the decode's end is in every part of
 // the window (the METARs at the planner map's airports). The server answers `path` with `body`;
 // `weather` is the ini's weather part, given the server to name its addresses.
-void MeasureWeatherArrival(benchmark::State& state, int metars, const QByteArray& body, const QString& path,
+void MeasureWeatherArrival(benchmark::State& state, int metars, const QByteArray& body, const QByteArray& path,
                            const QByteArray& contentType,
                            const std::function<QByteArray(const testsupport::LocalHttpServer&)>& weather)
 {
@@ -504,7 +504,7 @@ void MeasureWeatherArrival(benchmark::State& state, int metars, const QByteArray
 void BM_WeatherArrives80000(benchmark::State& state)
 {
     constexpr int kMetars = 80000;
-    MeasureWeatherArrival(state, kMetars, LargeBundle(kMetars), QStringLiteral("/weather_noaa.gz"),
+    MeasureWeatherArrival(state, kMetars, LargeBundle(kMetars), QByteArrayLiteral("/weather_noaa.gz"),
                           QByteArrayLiteral("application/octet-stream"), [](const testsupport::LocalHttpServer&) {
                               return QByteArray("[weather]\nsource=3\n");
                           });
@@ -516,7 +516,7 @@ BENCHMARK(BM_WeatherArrives80000)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_OwnAddressesArrive80000(benchmark::State& state)
 {
     constexpr int kMetars = 80000;
-    MeasureWeatherArrival(state, kMetars, LargeMetarLines(kMetars), QStringLiteral("/own/metar"),
+    MeasureWeatherArrival(state, kMetars, LargeMetarLines(kMetars), QByteArrayLiteral("/own/metar"),
                           QByteArray("text/plain"), [](const testsupport::LocalHttpServer& server) {
                               return "[weather]\nsource=3\nwxservertype=3\n[waather]\nurlexternmetar=" +
                                      server.url(QStringLiteral("/own/metar")).toUtf8() + "\n";

@@ -252,7 +252,9 @@ void TestAircraftPublish::transferFailures()
     QFETCH(QString, box);
     QFETCH(int, uploads);
     PublishRig rig;
-    rig.editor->window->SetPublishTimeout(300);
+    // A short wait where the server stalls; a server that answers must never lose to it, however
+    // slow the machine.
+    rig.editor->window->SetPublishTimeout(response.mode == HttpResponse::Mode::Stall ? 300 : 60000);
     rig.server.setResponse(checkFails ? kCheckPath : kUploadPath, response);
     QVERIFY(!rig.OpenProfile().isEmpty());
     QVERIFY(rig.Publish());

@@ -125,7 +125,10 @@ bool SettleWorkers(Controller& controller)
     ConnectWorker* connection = ControllerTestAccess::GetConnectWorker(&controller);
     WeatherWorker* weather = ControllerTestAccess::GetWeatherWorker(&controller);
     // Each round delivers what the last one queued; a few rounds cover every chain of jobs here.
-    for (int round = 0; round < 6; ++round) {
+    // A window's own timers may start a job in the last round (more likely on a loaded machine):
+    // then the rounds go on until both workers are idle.
+    QDeadlineTimer deadline(60000);
+    for (int round = 0;; ++round) {
         if (!connection->wait(20000) || !weather->wait(20000))
             return false;
         QCoreApplication::sendPostedEvents();
@@ -133,8 +136,10 @@ bool SettleWorkers(Controller& controller)
         // A connect click waits for the worker and then handles what it held back.
         if (!QTest::qWaitFor([&controller] { return !ControllerTestAccess::ConnectWaitRunning(&controller); }, 20000))
             return false;
+        const bool idle = !connection->isRunning() && !weather->isRunning();
+        if (round >= 5 && (idle || deadline.hasExpired()))
+            return idle;
     }
-    return !connection->isRunning() && !weather->isRunning();
 }
 
 bool ControllerRig::Settle()
