@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
@@ -19,8 +20,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
-
-#include <algorithm>
+#include <QtMath>
 
 #include "flightplanner/flightplanworker.h"
 #include "flightplanner/fuelunits.h"
@@ -104,6 +104,56 @@ QStringList CellTexts(const QString& row)
     return texts;
 }
 
+// The widths of texts in a font as the sums of their characters' advances, each character measured
+// once: within a pixel or two of the shaped text (kerning mostly draws pairs together, and a cell's
+// padding takes the rest) at a small part of the cost of shaping every cell of a long log.
+class TextWidths
+{
+public:
+    explicit TextWidths(const QFont& font) : m_metrics(font) {}
+
+    int Of(const QString& text)
+    {
+        qreal width = 0;
+        for (const QChar c : text) {
+            auto found = m_advances.constFind(c.unicode());
+            if (found == m_advances.constEnd()) {
+                found = m_advances.insert(c.unicode(), m_metrics.horizontalAdvance(c));
+            }
+            width += *found;
+        }
+        return qCeil(width);
+    }
+
+private:
+    QFontMetricsF m_metrics;
+    QHash<ushort, qreal> m_advances;
+};
+
+// A line of the log's waypoint table: its cells' texts beginning at starts (from the table's left
+// edge), the first through the block's margin, the others at tab stops.
+QTextBlockFormat RowFormat(const QVector<int>& starts)
+{
+    QTextBlockFormat format;
+    QList<QTextOption::Tab> stops;
+    const int first = starts.isEmpty() ? 0 : starts.first();
+    for (int column = 1; column < starts.size(); ++column) {
+        stops << QTextOption::Tab(starts.at(column) - first, QTextOption::LeftTab);
+    }
+    format.setTabPositions(stops);
+    format.setLeftMargin(first);
+    // A cell's padding above and below; the margins of neighbouring blocks overlap.
+    format.setTopMargin(2 * PlannerFlightLog::kCellPadding);
+    return format;
+}
+
+QTextCharFormat BoldFormat()
+{
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    return format;
+}
+
 } // namespace
 
 PlannerFlightLog::PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form, const QFlightplan& plan,
@@ -119,10 +169,7 @@ PlannerFlightLog::PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form,
 
 void PlannerFlightLog::Show()
 {
-    m_parts = Parts();
-    m_steps.clear();
-    m_next = 0;
-    m_fillTimer.stop();
+    StopFilling();
     QTextBrowser* browser = m_ui.textBrowser_flightplan;
     if (m_plan.waypoints.size() <= kRowsAtOnce) {
         m_htmlPending = false;
@@ -149,106 +196,170 @@ const QString& PlannerFlightLog::ShownHtml()
     return m_shownHtml;
 }
 
+void PlannerFlightLog::StopFilling()
+{
+    m_fillTimer.stop();
+    m_parts = Parts();
+    m_pieces.clear();
+    m_next = 0;
+    m_headStarts.clear();
+    m_cellStarts.clear();
+}
+
 void PlannerFlightLog::Clear()
 {
+    StopFilling();
     m_shownHtml.clear();
     m_htmlPending = false;
-    m_parts = Parts();
-    m_steps.clear();
-    m_next = 0;
-    m_fillTimer.stop();
     m_ui.textBrowser_flightplan->clear();
 }
 
-QStringList PlannerFlightLog::Steps(const QString& html, const Parts& parts) const
+void PlannerFlightLog::Cut()
 {
-    QTextBrowser* browser = m_ui.textBrowser_flightplan;
+    const QString& html = m_shownHtml;
+    const Parts& parts = m_parts;
     const auto piece = [&html](int from, int to) { return html.mid(from, to - from); };
+    // As the HTML shows them: a run of white space is one blank, none at the ends; no tab or line
+    // break of a plan file's text moves a cell.
+    const auto cells = [](const QString& row) {
+        QStringList texts = CellTexts(row);
+        for (QString& text : texts) {
+            text = text.simplified();
+        }
+        return texts;
+    };
     const int rowCount = parts.rows.size();
-    const auto rowHtml = [&](int row) {
-        return piece(parts.rows.at(row), row + 1 < rowCount ? parts.rows.at(row + 1) : parts.totals);
-    };
-    // Each column as wide as its widest cell: measured on the few longest texts of each, which
-    // is all a proportional font can make wider.
-    const QString headRow = piece(parts.head, parts.body);
-    QVector<QStringList> longest;
-    const auto consider = [&longest](const QStringList& texts) {
-        if (longest.size() < texts.size()) {
-            longest.resize(texts.size());
-        }
-        for (int column = 0; column < texts.size(); ++column) {
-            QStringList& kept = longest[column];
-            kept << texts.at(column);
-            std::sort(kept.begin(), kept.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-            if (kept.size() > 3) {
-                kept.removeLast();
-            }
-        }
-    };
+    const QStringList head = cells(piece(parts.head, parts.body));
+    QVector<QStringList> rows;
+    rows.reserve(rowCount);
     for (int row = 0; row < rowCount; ++row) {
-        consider(CellTexts(rowHtml(row)));
+        rows << cells(piece(parts.rows.at(row), row + 1 < rowCount ? parts.rows.at(row + 1) : parts.totals));
     }
-    consider(CellTexts(piece(parts.totals, parts.end)));
-    QFont bold = browser->font();
+    const QStringList totals = cells(piece(parts.totals, parts.end));
+
+    // Each column as wide as its widest cell, every cell measured: a text wider than its column
+    // would push the rest of its row a column on. Head and totals are bold.
+    QTextBrowser* browser = m_ui.textBrowser_flightplan;
+    const QFont font = browser->document()->defaultFont();
+    QFont bold = font;
     bold.setBold(true);
-    const QFontMetrics boldMetrics(bold);
-    const QStringList headTexts = CellTexts(headRow);
-    // Padding and border of a cell, and a pixel or two for rounding.
-    constexpr int kCellFrame = 16;
-    QVector<int> widths(longest.size(), 0);
-    for (int column = 0; column < longest.size(); ++column) {
-        int widest = column < headTexts.size() ? boldMetrics.horizontalAdvance(headTexts.at(column)) : 0;
-        for (const QString& text : qAsConst(longest.at(column))) {
-            // The totals row is bold.
-            widest = qMax(widest, boldMetrics.horizontalAdvance(text));
-        }
-        widths[column] = widest + kCellFrame;
+    TextWidths plainWidths(font);
+    TextWidths boldWidths(bold);
+    int columns = qMax(head.size(), totals.size());
+    for (const QStringList& row : qAsConst(rows)) {
+        columns = qMax(columns, row.size());
     }
-    // The first row of each table carries the widths, so that every table has the same columns.
-    const auto withWidths = [&widths](QString row) {
-        int at = 0;
-        for (int column = 0; column < widths.size(); ++column) {
-            const int open = NextCell(row, at);
-            if (open < 0) {
-                break;
-            }
-            const QString width = QStringLiteral(" width=%1").arg(widths.at(column));
-            row.insert(open + 3, width);
-            at = open + 3 + width.size();
+    QVector<int> widths(columns, 0);
+    const auto measure = [&widths](const QStringList& texts, TextWidths& measured) {
+        for (int column = 0; column < texts.size(); ++column) {
+            widths[column] = qMax(widths.at(column), measured.Of(texts.at(column)));
         }
-        return row;
     };
+    measure(head, boldWidths);
+    measure(totals, boldWidths);
+    for (const QStringList& row : qAsConst(rows)) {
+        measure(row, plainWidths);
+    }
+    // The head's names stand in the middle of their columns, as a table's head cells do.
+    const QFontMetrics boldMetrics(bold);
+    m_cellStarts = QVector<int>(columns, 0);
+    m_headStarts = QVector<int>(columns, 0);
     int tableWidth = 0;
-    for (const int width : qAsConst(widths)) {
+    for (int column = 0; column < columns; ++column) {
+        const int width = widths.at(column) + 2 * kCellPadding;
+        const int name = column < head.size() ? boldMetrics.horizontalAdvance(head.at(column)) : 0;
+        m_cellStarts[column] = tableWidth + kCellPadding;
+        m_headStarts[column] = tableWidth + (width - name) / 2;
         tableWidth += width;
     }
     // A fixed width: a change of the window's width then lays nothing out again.
     browser->setLineWrapMode(QTextEdit::FixedPixelWidth);
     browser->setLineWrapColumnOrWidth(qMax(tableWidth + 40, browser->viewport()->width()));
 
-    const QString tableTag = piece(parts.table, parts.head);
-    QStringList steps;
-    steps << piece(0, parts.table);
-    for (int first = 0; first < rowCount; first += kRowsPerTable) {
-        QString table = tableTag;
-        if (first == 0) {
-            table += withWidths(headRow);
-        } else {
-            table += QStringLiteral("<tbody>");
-        }
-        const int last = qMin(first + kRowsPerTable, rowCount);
-        for (int row = first; row < last; ++row) {
-            table += first > 0 && row == first ? withWidths(rowHtml(row)) : rowHtml(row);
-        }
-        if (last == rowCount) {
-            table += piece(parts.totals, parts.end);
-        }
-        table += QStringLiteral("</tbody></table>");
-        steps << table;
+    const QChar tab(QLatin1Char('\t'));
+    m_pieces.clear();
+    m_pieces.reserve(rowCount + 8);
+    m_pieces.append({Piece::Kind::Html, piece(0, parts.table)});
+    m_pieces.append({Piece::Kind::Head, head.join(tab)});
+    for (const QStringList& row : qAsConst(rows)) {
+        m_pieces.append({Piece::Kind::Row, row.join(tab)});
     }
-    // After the table: the METARs and the fuel.
-    steps << html.mid(parts.end + QStringLiteral("</tbody></table>").size());
-    return steps;
+    m_pieces.append({Piece::Kind::Totals, totals.join(tab)});
+    // After the table the METARs, cut between two of them every few lines (a block's end stands
+    // for the line break there), and the fuel with the last of them.
+    const QString br = QStringLiteral("<br>");
+    // Each line ends with a break: the last of these is empty.
+    const QStringList metars = piece(parts.metars, parts.fuel).split(br);
+    Piece tail{Piece::Kind::Html, piece(parts.end + QStringLiteral("</tbody></table>").size(), parts.metars), 1};
+    for (int line = 0; line + 1 < metars.size(); ++line) {
+        tail.text += metars.at(line);
+        tail.lines = line % kMetarsPerPiece + 1;
+        if (tail.lines == kMetarsPerPiece && line + 2 < metars.size()) {
+            m_pieces.append(tail);
+            tail.text.clear();
+        } else {
+            tail.text += br;
+        }
+    }
+    tail.text += html.mid(parts.fuel);
+    m_pieces.append(tail);
+    m_next = 0;
+    m_batch = 16;
+}
+
+void PlannerFlightLog::PutIn()
+{
+    QElapsedTimer step;
+    step.start();
+    QTextBrowser* browser = m_ui.textBrowser_flightplan;
+    const bool first = m_next == 0;
+    const QTextBlockFormat headFormat = RowFormat(m_headStarts);
+    const QTextBlockFormat rowFormat = RowFormat(m_cellStarts);
+    const QTextCharFormat plain;
+    const QTextCharFormat bold = BoldFormat();
+    QTextCursor cursor(browser->document());
+    cursor.movePosition(QTextCursor::End);
+    // One change of the document: what went in before is only moved, not laid out again.
+    cursor.beginEditBlock();
+    for (int lines = 0; m_next < m_pieces.size() && (lines == 0 || lines + m_pieces.at(m_next).lines <= m_batch);
+         ++m_next) {
+        const Piece& piece = m_pieces.at(m_next);
+        lines += piece.lines;
+        switch (piece.kind) {
+        case Piece::Kind::Html:
+            if (!cursor.atStart()) {
+                cursor.insertBlock(QTextBlockFormat(), plain);
+            }
+            cursor.insertHtml(piece.text);
+            break;
+        case Piece::Kind::Head:
+            cursor.insertBlock(headFormat, bold);
+            cursor.insertText(piece.text);
+            break;
+        case Piece::Kind::Row:
+            cursor.insertBlock(rowFormat, plain);
+            cursor.insertText(piece.text);
+            break;
+        case Piece::Kind::Totals:
+            cursor.insertBlock(rowFormat, bold);
+            cursor.insertText(piece.text);
+            break;
+        }
+    }
+    cursor.endEditBlock();
+    if (first) {
+        // The view's own cursor went along with the first piece; at the top it stays there while
+        // the rest goes in after it: the log is read from its start, not followed to its end.
+        browser->moveCursor(QTextCursor::Start);
+    }
+    // As many lines next time as fit in a step on this machine.
+    const qint64 took = step.nsecsElapsed();
+    const qint64 budget = qint64(kStepMs) * 1000000;
+    if (took < budget / 2) {
+        m_batch *= 2;
+    } else if (took > budget) {
+        m_batch = qMax(1, m_batch / 2);
+    }
 }
 
 void PlannerFlightLog::FillStep()
@@ -259,30 +370,19 @@ void PlannerFlightLog::FillStep()
         m_fillTimer.start();
         return;
     }
-    if (m_steps.isEmpty()) {
+    if (m_pieces.isEmpty()) {
         if (m_shownHtml.isEmpty()) {
             return;
         }
-        m_steps = Steps(m_shownHtml, m_parts);
+        Cut();
         m_fillTimer.start();
         return;
     }
-    QElapsedTimer step;
-    step.start();
-    QTextBrowser* browser = m_ui.textBrowser_flightplan;
-    const bool first = m_next == 0;
-    QTextCursor cursor(browser->document());
-    cursor.movePosition(QTextCursor::End);
-    do {
-        cursor.insertHtml(m_steps.at(m_next++));
-    } while (m_next < m_steps.size() && step.elapsed() < kStepMs);
-    if (first) {
-        // The view's own cursor went along with the first piece; at the top it stays there while
-        // the rest goes in after it: the log is read from its start, not followed to its end.
-        browser->moveCursor(QTextCursor::Start);
-    }
-    if (m_next < m_steps.size()) {
+    PutIn();
+    if (m_next < m_pieces.size()) {
         m_fillTimer.start();
+    } else {
+        StopFilling();
     }
 }
 
@@ -383,6 +483,7 @@ QString PlannerFlightLog::Html(Parts* parts) const
     html += QStringLiteral("</tr>");
     found.end = html.size();
     html += QStringLiteral("</tbody></table><br><h3>Metar</h3>");
+    found.metars = html.size();
 
     QString lastMetar;
     for (const QWaypoint& point : plan.waypoints) {
@@ -391,6 +492,7 @@ QString PlannerFlightLog::Html(Parts* parts) const
             lastMetar = point.metarText;
         }
     }
+    found.fuel = html.size();
 
     // The summary is always in a unit: litres stand in when the plan names no volume unit.
     const int weightUnit = plan.fuelWeightUnit;

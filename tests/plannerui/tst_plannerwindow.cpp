@@ -24,9 +24,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextBrowser>
-#include <QTextFrame>
-#include <QTextTable>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 
@@ -1504,43 +1505,72 @@ void TestPlannerWindow::pdfHoldsTheWholeLog()
 
 void TestPlannerWindow::longLogFillsTheTabInSteps()
 {
-    // The log of a dense plan goes into the "Flight plan" tab from the event loop, a few rows at a
-    // time, in tables whose fixed columns line up as one; a plan shown meanwhile takes its place.
+    // The log of a dense plan goes into the "Flight plan" tab from the event loop, a few lines at
+    // a time, its waypoint table as lines of cells at tab stops that line up as columns; a plan
+    // shown meanwhile takes its place.
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.window->show();
     rig.Child<QTabWidget>("tabWidget")->setCurrentWidget(rig.Child<QWidget>("tab_flightplan"));
     auto* browser = rig.Child<QTextBrowser>("textBrowser_flightplan");
-    const QFlightplan dense = MeridianPlan(QVector<double>(799, 1.0).toList());
+    QStringList metars;
+    for (int i = 0; i < 800; ++i) {
+        metars << QStringLiteral("EDDF 1212%10Z 27015KT").arg(i / 100);
+    }
+    QFlightplan dense = WithMetars(MeridianPlan(QVector<double>(799, 1.0).toList()), metars);
+    // A wide ident among narrow ones, and a name whose tab and blanks must not move a cell.
+    dense.waypoints[400].ident = QStringLiteral("WMWMWM");
+    dense.waypoints[401].name = QStringLiteral("Far\t  away ");
     rig.window->SetFlightplan(dense);
     QVERIFY(!browser->toPlainText().contains(QStringLiteral("P799")));
     // The log of 800 points fills for seconds in a sanitizer build on a busy machine.
-    QTRY_VERIFY_WITH_TIMEOUT(browser->toPlainText().contains(QStringLiteral("Fuel Total:")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.window->ShowingPlan(), 60000);
     const QString text = browser->toPlainText();
-    for (const QString& ident : Idents(dense.waypoints)) {
-        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(ident))), qPrintable(ident));
-    }
     QVERIFY(text.contains(QStringLiteral("79:54")));
+    QVERIFY(text.contains(QStringLiteral("Fuel Total:")));
 
-    QVector<QVector<QTextLength>> columns;
-    int rows = 0;
-    for (QTextFrame* frame : browser->document()->rootFrame()->childFrames()) {
-        const auto* table = qobject_cast<QTextTable*>(frame);
-        if (table && table->columns() == 14) {
-            columns << table->format().columnWidthConstraints();
-            rows += table->rows();
+    // The lines of the table, laid out to the end, with where each of their cells begins.
+    QTextDocument* document = browser->document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+    QVector<QStringList> lines;
+    QVector<QVector<qreal>> starts;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QStringList cells = block.text().split(QLatin1Char('\t'));
+        if (cells.size() != 14) {
+            continue;
         }
+        const QTextLayout* layout = block.layout();
+        QCOMPARE(layout->lineCount(), 1);
+        QVector<qreal> x;
+        int at = 0;
+        for (const QString& cell : cells) {
+            x << layout->position().x() + layout->lineAt(0).cursorToX(at);
+            at += cell.size() + 1;
+        }
+        lines << cells;
+        starts << x;
     }
-    // The head row, a row per point, the totals.
-    QCOMPARE(rows, dense.waypoints.size() + 2);
-    QVERIFY(columns.size() > 1);
-    QCOMPARE(columns.first().size(), 14);
-    for (const QVector<QTextLength>& widths : qAsConst(columns)) {
-        QCOMPARE(widths, columns.first());
+    // The head, a line per point in the plan's order, each once, and the totals.
+    QCOMPARE(lines.size(), dense.waypoints.size() + 2);
+    QCOMPARE(lines.first(), (QStringList{"Wayp", "Coords", "Type", "Alt", "Dir", "Dist", "Wind", "Temp", "Hdg", "TAS",
+                                         "GS", "Time", "Fuel", "Remarks"}));
+    for (int i = 0; i < dense.waypoints.size(); ++i) {
+        QCOMPARE(lines.at(i + 1).first(), dense.waypoints.at(i).ident);
     }
-    for (const QTextLength& width : qAsConst(columns.first())) {
-        QCOMPARE(width.type(), QTextLength::FixedLength);
+    QCOMPARE(lines.at(402).last(), QStringLiteral("Far away"));
+    QVERIFY(lines.last().contains(QStringLiteral("79:54")));
+    // Every cell of a column begins where the column does, the wide ident's row too.
+    for (int i = 2; i < lines.size(); ++i) {
+        QVERIFY2(starts.at(i) == starts.at(1), qPrintable(lines.at(i).join(QLatin1Char('|'))));
     }
+    // The METARs, a line each, a repeat once.
+    const QStringList shown = text.split(QLatin1Char('\n'));
+    const int metarHead = shown.indexOf(QStringLiteral("Metar"));
+    QVERIFY(metarHead >= 0);
+    for (int group = 0; group < 8; ++group) {
+        QCOMPARE(shown.value(metarHead + 1 + group), QStringLiteral("EDDF 1212%10Z 27015KT").arg(group));
+    }
+    QVERIFY(!shown.value(metarHead + 9).startsWith(QStringLiteral("EDDF")));
     // The page keeps its width when the window's changes: nothing is laid out again. The log is
     // shown from its top.
     QCOMPARE(browser->lineWrapMode(), QTextEdit::FixedPixelWidth);
@@ -1554,6 +1584,13 @@ void TestPlannerWindow::longLogFillsTheTabInSteps()
     QTRY_VERIFY(browser->toPlainText().contains(QStringLiteral("Fuel Total:")));
     QVERIFY(browser->toPlainText().contains(QStringLiteral("P30")));
     QVERIFY(!browser->toPlainText().contains(QStringLiteral("P31")));
+
+    // Cleared while it fills, the tab stays empty.
+    rig.window->SetFlightplan(dense);
+    QTRY_VERIFY(browser->toPlainText().contains(QStringLiteral("P40")));
+    rig.Button("pushButton_clear")->click();
+    QVERIFY(!rig.window->ShowingPlan());
+    QVERIFY(browser->toPlainText().isEmpty());
 }
 
 void TestPlannerWindow::pdfRefusedWriteGivesError_data()
