@@ -643,14 +643,16 @@ void MainWidgetFlightplanner::SetFlightplan(QFlightplan plan)
     m_ui->pushButton_exportFP->setEnabled(true);
     m_ui->pushButton_calculate->setEnabled(m_ui->comboBox_aircraft_type->currentIndex() >= 1);
 
-    m_ui->plainTextEdit_weather->clear();
+    // The whole text in one go: a line at a time lays the tab out again for each of 800 points.
+    QStringList metars;
     QString last;
     for (const QWaypoint& waypoint : qAsConst(m_plan.waypoints)) {
         if (waypoint.metarText != last) {
-            m_ui->plainTextEdit_weather->appendPlainText(waypoint.metarText);
+            metars << waypoint.metarText;
             last = waypoint.metarText;
         }
     }
+    m_ui->plainTextEdit_weather->setPlainText(metars.join(QLatin1Char('\n')));
     m_map->RedrawRoute();
     m_log->Show();
 }
