@@ -145,16 +145,7 @@ struct WeatherRoad
 
     // Weather ticks as the timer gives them, each a little more than a second after the one before,
     // with what they queue run out.
-    bool Tick(int times = 1)
-    {
-        for (int i = 0; i < times; ++i) {
-            rig.Advance(1100);
-            ControllerTestAccess::OnTimerWeather(rig.controller);
-            if (!rig.Settle())
-                return false;
-        }
-        return true;
-    }
+    bool Tick(int times = 1) { return rig.TickWeather(times); }
 
     // Waits until the program has decoded that many bundles, then lets what their ends queue run out.
     bool WaitForDecodes(int count)

@@ -195,13 +195,7 @@ struct SourceFlight
     {
         if (!rig.WaitForStart())
             return false;
-        rig.controller->OnConnectClicked();
-        if (!rig.Settle() || !ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected())
-            return false;
-        if (!peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort))
-            return false;
-        if (!QTest::qWaitFor([this] { return rig.controller->GetAircraftData().position.GetLatitude() != 0.0; },
-                             20000))
+        if (!rig.ConnectWithAircraft(peer, udpPort))
             return false;
         ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
         return WaitFor(kDecoded, 1) && Tick(2) && WaitForFrame(0) && Tick(1);
@@ -221,16 +215,7 @@ struct SourceFlight
     }
 
     // Weather ticks a little more than a second apart, what they queue run out.
-    bool Tick(int times = 1)
-    {
-        for (int i = 0; i < times; ++i) {
-            rig.Advance(1100);
-            ControllerTestAccess::OnTimerWeather(rig.controller);
-            if (!rig.Settle())
-                return false;
-        }
-        return true;
-    }
+    bool Tick(int times = 1) { return rig.TickWeather(times); }
 
     // The scheduled download falls due; its decode has ended and the upper air was asked again.
     bool NextCycle(int cycle)

@@ -162,13 +162,7 @@ struct BridgeFlight
     {
         if (!rig.WaitForStart())
             return false;
-        rig.controller->OnConnectClicked();
-        if (!rig.Settle() || !ControllerTestAccess::GetConnectWorker(rig.controller)->IsConnected())
-            return false;
-        if (!peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort))
-            return false;
-        return QTest::qWaitFor([this] { return rig.controller->GetAircraftData().position.GetLatitude() != 0.0; },
-                               20000);
+        return rig.ConnectWithAircraft(peer, udpPort);
     }
 
     int Decodes() const { return rig.view->LinesWith(kFinished).size(); }

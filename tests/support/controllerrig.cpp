@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/controller.h"
+#include "support/bridgepeer.h"
 #include "core/controllertestseam.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -145,6 +146,27 @@ bool SettleWorkers(Controller& controller)
 bool ControllerRig::Settle()
 {
     return SettleWorkers(*controller);
+}
+
+bool ControllerRig::TickWeather(int times)
+{
+    for (int i = 0; i < times; ++i) {
+        Advance(1100);
+        ControllerTestAccess::OnTimerWeather(controller);
+        if (!Settle())
+            return false;
+    }
+    return true;
+}
+
+bool ControllerRig::ConnectWithAircraft(const BridgePeer& peer, quint16 udpPort)
+{
+    controller->OnConnectClicked();
+    if (!Settle() || !ControllerTestAccess::GetConnectWorker(controller)->IsConnected())
+        return false;
+    if (!peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort))
+        return false;
+    return QTest::qWaitFor([this] { return controller->GetAircraftData().position.GetLatitude() != 0.0; }, 20000);
 }
 
 bool ControllerRig::SettleConnection(int timeoutMs)

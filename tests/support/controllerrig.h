@@ -23,6 +23,8 @@ struct AircraftData;
 
 namespace testsupport {
 
+class BridgePeer;
+
 // The parts every controller rig makes alike: the settings, a fake window, the prompt and a
 // controller on them that asks through the prompt. A rig derives from it and calls End() in its own
 // destructor, so that what the rig holds (home, servers, clock) outlives the controller.
@@ -78,6 +80,12 @@ public:
     QString ShownMetar() const;
     // Moves the controller's elapsed-time clock on.
     void Advance(qint64 milliseconds) { m_elapsed += milliseconds; }
+    // Weather ticks, each a little more than a second after the one before, with what they queue
+    // run out.
+    bool TickWeather(int times = 1);
+    // Connect clicked: waits for the connection, then for the aircraft the peer reports to the
+    // program's port.
+    bool ConnectWithAircraft(const BridgePeer& peer, quint16 udpPort);
 
     LocalHttpServer server;
     TemporaryHome home;
