@@ -472,27 +472,6 @@ QMap<QString, QString> Values(const QString& path)
     return values;
 }
 
-// The keys of a file's lines that end at or after a byte offset (the line with the offset in it
-// and every later one), as a file cut there loses them.
-QStringList KeysFrom(const QByteArray& bytes, int offset)
-{
-    QStringList keys;
-    QString section;
-    int start = 0;
-    while (start < bytes.size()) {
-        int end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        const QByteArray line = bytes.mid(start, end - start).trimmed();
-        if (line.startsWith('['))
-            section = QString::fromLatin1(line.mid(1, line.indexOf(']') - 1)) + QLatin1Char('/');
-        else if (line.contains('=') && end >= offset)
-            keys << section + QString::fromLatin1(line.left(line.indexOf('=')).trimmed());
-        start = end + 1;
-    }
-    return keys;
-}
-
 // The keys of the lines that bytes from..to (not included) fall on.
 QStringList KeysAt(const QByteArray& bytes, int from, int to)
 {
@@ -511,6 +490,13 @@ QStringList KeysAt(const QByteArray& bytes, int from, int to)
         start = end + 1;
     }
     return keys;
+}
+
+// The keys of a file's lines that end at or after a byte offset (the line with the offset in it
+// and every later one), as a file cut there loses them.
+QStringList KeysFrom(const QByteArray& bytes, int offset)
+{
+    return KeysAt(bytes, offset, bytes.size() + 1);
 }
 
 } // namespace
