@@ -32,8 +32,9 @@ const std::wregex& HeaderPattern()
 }
 const std::wregex& SurfacePattern()
 {
-    // A surface value the source does not give is written "/////".
-    static const std::wregex re(L"^(99[0-9]{3}) ([0-9]{5}|/////) ([0-9]{5}|/////)");
+    // A surface value the source does not give is written in slashes: "99///" no sea-level
+    // pressure, "/////" no temperature or wind, "TTT//" a temperature without its dew point.
+    static const std::wregex re(L"^(99(?:[0-9]{3}|///)) ([0-9]{3}(?:[0-9]{2}|//)|/////) ([0-9]{5}|/////)");
     return re;
 }
 const std::wregex& LevelPattern()
@@ -171,21 +172,27 @@ bool Grib::DecodeSurfacePart(const std::wstring& text, std::size_t& pos)
         return true;
     }
     try {
-        int pressure = Field(match.str(1), 2);
-        if (pressure < 800) {
-            pressure += 1000;
+        const std::wstring pressureGroup = match.str(1);
+        if (pressureGroup.find(L'/') == std::wstring::npos) {
+            int pressure = Field(pressureGroup, 2);
+            if (pressure < 800) {
+                pressure += 1000;
+            }
+            m_qnh = static_cast<float>(pressure);
+            m_qnhKnown = 1;
         }
-        m_qnh = static_cast<float>(pressure);
-        m_qnhKnown = 1;
         const std::wstring temperatureGroup = match.str(2);
         if (temperatureGroup != kNotGiven) {
             int tenths = 0;
             double depression = 0.0;
             ReadTemperatureGroup(temperatureGroup, tenths, depression);
             m_temperature = static_cast<float>(tenths) / 10.0f;
-            m_dewPoint = static_cast<float>(m_temperature - depression);
             m_temperatureKnown = 1;
-            m_dewPointKnown = 1;
+            // Slashes for the depression: no dew point, not a saturated one.
+            if (temperatureGroup.find(L'/') == std::wstring::npos) {
+                m_dewPoint = static_cast<float>(m_temperature - depression);
+                m_dewPointKnown = 1;
+            }
         }
         // No wind at the ground, not a calm one.
         const std::wstring windGroup = match.str(3);

@@ -11,7 +11,8 @@ namespace aviation::weather {
 
 // The upper-air report of one grid point as the weather-data server sends it, one line:
 //   GRIB aaaaa bbbbb 99LLL QNNNN | 99PPP TTTDD dddff | PPhhhhh TTTDD dddff(f) ... | Lcxxx Mcxxx Hcxxx
-// A surface wind group of ///// says the source has no surface wind (IsWindKnown false).
+// A surface wind group of ///// says the source has no surface wind (IsWindKnown false); likewise
+// 99/// no sea-level pressure (IsQnhKnown false), ///// no temperature, TTT// no dew point.
 // Loading decodes the header only (enough to place the report); the levels on first use.
 // Status: 1 not decoded yet (or no data), 0 decoded, 2 a field could not be taken out.
 class Grib : public WeatherBase

@@ -15,11 +15,11 @@ namespace {
 
 constexpr double kKnotsPerMps = 1.943844492;
 constexpr double kKelvin = 273.15;
-// Written where the file has no humidity: dry enough that no cloud is made of it.
+// Written for a level where the file has no humidity: dry enough that no cloud is made of it.
 constexpr double kDepressionWithoutHumidity = 10.0;
-constexpr int kStandardPressure = 1013;
 // A surface group of the report layout whose value the file does not give.
 const QString kNotGiven = QStringLiteral("/////");
+const QString kNoSeaLevelPressure = QStringLiteral("99///");
 
 struct Level
 {
@@ -138,8 +138,8 @@ double DewPoint(double celsius, double humidity)
 }
 
 // TTTDD: the temperature in tenths, even above zero and odd below, and the dew-point depression
-// (tenths up to 5 degrees, else whole degrees + 50).
-QString TemperatureGroup(double celsius, double dewPoint)
+// (tenths up to 5 degrees, else whole degrees + 50); TTT// without a dew point.
+QString TemperatureGroup(double celsius, std::optional<double> dewPoint)
 {
     int tenths = static_cast<int>(std::lround(std::fabs(celsius) * 10.0));
     if (celsius >= 0.0 && tenths % 2 != 0)
@@ -147,11 +147,14 @@ QString TemperatureGroup(double celsius, double dewPoint)
     if (celsius < 0.0 && tenths % 2 == 0)
         tenths += 1;
     tenths = std::min(tenths, 999);
-    const double depression = std::max(0.0, celsius - dewPoint);
+    const QString temperature = QStringLiteral("%1").arg(tenths, 3, 10, QLatin1Char('0'));
+    if (!dewPoint)
+        return temperature + QStringLiteral("//");
+    const double depression = std::max(0.0, celsius - *dewPoint);
     int code = static_cast<int>(std::lround(depression * 10.0));
     if (code > 50)
         code = std::min(99, static_cast<int>(std::lround(depression)) + 50);
-    return QStringLiteral("%1%2").arg(tenths, 3, 10, QLatin1Char('0')).arg(code, 2, 10, QLatin1Char('0'));
+    return temperature + QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
 }
 
 // dddff for the surface (100 kt and more: direction + 360, speed - 100); dddff or dddfff for a level.
@@ -322,8 +325,8 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         valid.isValid() ? valid.toString(QStringLiteral("ddHH")) + QLatin1Char('0') : QStringLiteral("00000");
     QStringList lines;
     std::map<int, bool> levelsWritten;
-    bool standInPressure = false;
-    bool standInSurfaceHumidity = false;
+    int withoutSeaLevelPressure = 0;
+    int withoutSurfaceHumidity = 0;
     int withoutSurfaceWind = 0;
     int withoutSurfaceTemperature = 0;
     bool standInHumidity = false;
@@ -385,17 +388,26 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         result.area.west = std::min(result.area.west, lon);
         result.area.east = std::max(result.area.east, lon);
 
-        // The surface: the file's own 10 m wind and 2 m temperature, each where the file has it. What
-        // it lacks is written as not given: no level's wind or temperature passes for the ground's.
-        const int pressure = static_cast<int>(std::lround(point.seaLevelPressure.value_or(kStandardPressure)));
-        standInPressure = standInPressure || !point.seaLevelPressure;
+        // The surface: the file's own sea-level pressure, 10 m wind and 2 m temperature and humidity,
+        // each where the file has it. What it lacks is written as not given: no level's wind or
+        // temperature passes for the ground's, and no standard pressure or dew point passes for the
+        // file's, so that the stores fall back only where the weather in use holds nothing.
+        QString seaLevelPressure = kNoSeaLevelPressure;
+        if (point.seaLevelPressure) {
+            const int pressure = static_cast<int>(std::lround(*point.seaLevelPressure));
+            seaLevelPressure =
+                QStringLiteral("99%1").arg(std::clamp(pressure, 0, 1999) % 1000, 3, 10, QLatin1Char('0'));
+        } else {
+            ++withoutSeaLevelPressure;
+        }
         QString surfaceTemperature = kNotGiven;
         if (point.temperature) {
             const double temperature = *point.temperature;
-            standInSurfaceHumidity = standInSurfaceHumidity || !point.humidity;
-            surfaceTemperature =
-                TemperatureGroup(temperature, point.humidity ? DewPoint(temperature, *point.humidity)
-                                                             : temperature - kDepressionWithoutHumidity);
+            if (!point.humidity)
+                ++withoutSurfaceHumidity;
+            surfaceTemperature = TemperatureGroup(
+                temperature,
+                point.humidity ? std::optional<double>(DewPoint(temperature, *point.humidity)) : std::nullopt);
         } else {
             ++withoutSurfaceTemperature;
         }
@@ -405,13 +417,12 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         else
             ++withoutSurfaceWind;
         const int quadrant = lat >= 0.0 ? (lon >= 0.0 ? 1 : 7) : (lon >= 0.0 ? 3 : 5);
-        lines << QStringLiteral("GRIB %1 00000 99%2 %3%4 99%5 %6 %7 ")
+        lines << QStringLiteral("GRIB %1 00000 99%2 %3%4 %5 %6 %7 ")
                          .arg(dayHour)
                          .arg(std::abs(place.first), 3, 10, QLatin1Char('0'))
                          .arg(quadrant)
                          .arg(std::abs(place.second), 4, 10, QLatin1Char('0'))
-                         .arg(std::clamp(pressure, 0, 1999) % 1000, 3, 10, QLatin1Char('0'))
-                         .arg(surfaceTemperature, surfaceWind) +
+                         .arg(seaLevelPressure, surfaceTemperature, surfaceWind) +
                      levelGroups.join(QLatin1Char(' '));
     }
 
@@ -461,11 +472,13 @@ UpperAirCsv::Result UpperAirCsv::Read(const QByteArray& csv)
         result.notes << QStringLiteral(
                             "no 2 m temperature (TMP) at %1 grid point(s): no temperature at the ground from it")
                             .arg(withoutSurfaceTemperature);
-    if (standInSurfaceHumidity)
-        result.notes << QStringLiteral("no 2 m humidity (RH) for some grid points: dew point taken 10 C below the "
-                                       "2 m temperature");
-    if (standInPressure)
-        result.notes << QStringLiteral("no sea-level pressure (PRMSL): 1013 hPa used");
+    if (withoutSurfaceHumidity > 0)
+        result.notes << QStringLiteral("no 2 m humidity (RH) at %1 grid point(s): no dew point at the ground from it")
+                            .arg(withoutSurfaceHumidity);
+    if (withoutSeaLevelPressure > 0)
+        result.notes << QStringLiteral("no sea-level pressure (PRMSL) at %1 grid point(s): no pressure at the ground "
+                                       "from it")
+                            .arg(withoutSeaLevelPressure);
     if (otherTimes > 0)
         result.notes << QStringLiteral("%1 line(s) of later valid times left out").arg(otherTimes);
     if (unreadable > 0)

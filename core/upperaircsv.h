@@ -15,8 +15,9 @@
 // A pressure level is kept where the file gives its wind (UGRD and VGRD) and temperature (TMP);
 // height (HGT) and humidity (RH) are taken when there. Every level of the file that is not kept
 // (one the layout has no code for, one without wind or temperature) is named in the notes. The
-// surface takes the file's 10 m wind and 2 m temperature (with 2 m humidity), each where the file
-// gives it, and is written as not given ("/////") where not: no level stands in for it. Grid
+// surface takes the file's sea-level pressure (PRMSL), 10 m wind and 2 m temperature and humidity,
+// each where the file gives it, and is written as not given ("99///", "/////", "TTT//") where not:
+// no level, standard pressure or made-up dew point stands in for the file's. Grid
 // points are placed to a tenth of a degree, as the report layout writes them; only the first valid
 // time of the file is read.
 class UpperAirCsv

@@ -163,7 +163,11 @@ def main():
     # A converted file's header names its grid: a place outside it has no upper air from it.
     converted = (b"# own upper-air address TIME:1797163200 AREA:50.0,51.0,8.0,9.0 STEP:0.5000,0.5000\n" +
                  b"\n".join(lines(upper)[1:]))
-    write("upperair", [upper, data("weather/upperair_error.txt"), converted] + lines(upper)[1:] +
+    # An own file's grid points without sea-level pressure, without 2 m humidity, without either.
+    unmarked = (b"# own upper-air address TIME:1797163200 AREA:50.0,51.0,8.0,8.0 STEP:1.0000,0.0000\n"
+                b"GRIB 13180 00000 99500 10080 99/// 06034 22008 0000110 07042 25025 8501500 00138 27040\n"
+                b"GRIB 13180 00000 99510 10080 99002 060// 22008 0000110 07042 25025 8501500 00138 27040\n")
+    write("upperair", [upper, data("weather/upperair_error.txt"), converted, unmarked] + lines(upper)[1:] +
           literals("aviation/tst_grib.cpp", r"GRIB \d"))
     stored_wind = gzip.compress(upper, mtime=0)
     write("storedupperair", [data("history/grib_0600.gz"), stored_wind, stored_wind[:len(stored_wind) // 2],

@@ -198,30 +198,51 @@ void TestGrib::surfaceNotGiven_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("temperatureGiven");
+    QTest::addColumn<bool>("dewPointGiven");
+    // hPa; 0: no sea-level pressure.
+    QTest::addColumn<float>("qnh");
     QTest::addColumn<double>("speed");
 
-    // An own file's grid point without its 10 m wind, without its 2 m temperature, without both.
+    // An own file's grid point without its 10 m wind, without its 2 m temperature, without both,
+    // without its sea-level pressure, without its 2 m humidity (the temperature's dew point).
     QTest::newRow("no wind") << Text(L"GRIB 13120 12000 99523 10134 99013 15234 ///// 8501457 02038 12027") << true
-                             << -1.0;
+                             << true << 1013.0f << -1.0;
     QTest::newRow("no temperature") << Text(L"GRIB 13120 12000 99523 10134 99987 ///// 27015 8501457 02038 12027")
-                                    << false << 15.0;
+                                    << false << false << 987.0f << 15.0;
     QTest::newRow("neither") << Text(L"GRIB 13120 12000 99523 10134 99013 ///// ///// 8501457 02038 12027") << false
-                             << -1.0;
+                             << false << 1013.0f << -1.0;
+    QTest::newRow("no sea-level pressure")
+        << Text(L"GRIB 13120 12000 99523 10134 99/// 15234 27015 8501457 02038 12027") << true << true << 0.0f << 15.0;
+    QTest::newRow("no dew point") << Text(L"GRIB 13120 12000 99523 10134 99002 152// 27015 8501457 02038 12027") << true
+                                  << false << 1002.0f << 15.0;
+    QTest::newRow("nothing at the ground")
+        << Text(L"GRIB 13120 12000 99523 10134 99/// ///// ///// 8501457 02038 12027") << false << false << 0.0f
+        << -1.0;
 }
 
-// A surface value the line does not give is none: no calm, no 0 C; the levels after it are read.
+// A surface value the line does not give is none: no calm, no 0 C, no standard pressure, no
+// saturated air; the levels after it are read.
 void TestGrib::surfaceNotGiven()
 {
     QFETCH(QString, line);
     QFETCH(bool, temperatureGiven);
+    QFETCH(bool, dewPointGiven);
+    QFETCH(float, qnh);
     QFETCH(double, speed);
 
     Grib grib(line.toStdWString(), true);
     QCOMPARE(grib.GetStatus(), 0);
     QCOMPARE(grib.IsTemperatureKnown(), temperatureGiven);
-    QCOMPARE(grib.IsDewPointKnown(), temperatureGiven);
+    QCOMPARE(grib.IsDewPointKnown(), dewPointGiven);
     if (temperatureGiven) {
         QVERIFY(std::fabs(grib.GetTemperature() - 15.2f) < 1e-4);
+    }
+    if (dewPointGiven) {
+        QVERIFY(std::fabs(grib.GetDewPoint() - 11.8f) < 1e-4);
+    }
+    QCOMPARE(grib.IsQnhKnown(), qnh > 0.0f);
+    if (grib.IsQnhKnown()) {
+        QCOMPARE(grib.GetQNH(), qnh);
     }
     QCOMPARE(grib.GetSurfaceLayer().GetWind().GetSpeed(), speed);
     QCOMPARE(int(grib.GetLayerCount()), 1);

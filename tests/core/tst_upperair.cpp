@@ -257,6 +257,8 @@ private slots:
     void layersAtTheirLevels();
     void gfsSurfaceRecords_data();
     void gfsSurfaceRecords();
+    void groundValuesTheFileLacks_data();
+    void groundValuesTheFileLacks();
     void placesOutsideTheFile_data();
     void placesOutsideTheFile();
     void everyLevelOfTheFileToXPlane12();
@@ -697,7 +699,7 @@ void TestUpperAir::realConversion()
              qPrintable(rig.view->Texts().join(QLatin1Char('\n'))));
     // No surface values and no sea-level pressure in the file: said, not hidden.
     QVERIFY(rig.view->HasLine(QStringLiteral("(Controller Weather) - Upper air from the own address: no sea-level "
-                                             "pressure (PRMSL): 1013 hPa used"),
+                                             "pressure (PRMSL) at 4 grid point(s): no pressure at the ground from it"),
                               2));
 }
 
@@ -766,6 +768,116 @@ void TestUpperAir::gfsSurfaceRecords()
     // The 2 m records were converted, not skipped as not selected.
     QVERIFY2(said.contains(QStringLiteral("TMP:2 m above ground")) == withTemperature, qPrintable(said));
     QVERIFY2(!said.contains(QStringLiteral("not selected")), qPrintable(said));
+}
+
+void TestUpperAir::groundValuesTheFileLacks_data()
+{
+    QTest::addColumn<bool>("withPressure");
+    QTest::addColumn<bool>("withHumidity");
+    QTest::newRow("sea-level pressure and 2 m humidity") << true << true;
+    QTest::newRow("no sea-level pressure (PRMSL)") << false << true;
+    QTest::newRow("no 2 m humidity") << true << false;
+}
+
+// A METAR without QNH and dew point, no SYNOP near, and an own GRIB2 file made here with ecCodes
+// through the real converter into the stores: the record and X-Plane get the file's sea-level
+// pressure (1002 hPa) and the dew point of its 2 m values (6 C at 80 %) where the file has them;
+// where it lacks one, the fallback (1013 hPa, 10 C below the temperature), and the log says it
+// fell back rather than naming the file.
+void TestUpperAir::groundValuesTheFileLacks()
+{
+    QFETCH(bool, withPressure);
+    QFETCH(bool, withHumidity);
+    Rig rig;
+    QVERIFY(rig.started);
+    std::vector<testsupport::GribField> fields = {
+        {0, 0, 100, 100000, 0, std::vector<double>(4, 280.15)},
+        {2, 2, 100, 100000, 0, std::vector<double>(4, WindU(250, 25))},
+        {2, 3, 100, 100000, 0, std::vector<double>(4, WindV(250, 25))},
+        {0, 0, 100, 85000, 0, std::vector<double>(4, 272.15)},
+        {2, 2, 100, 85000, 0, std::vector<double>(4, WindU(270, 40))},
+        {2, 3, 100, 85000, 0, std::vector<double>(4, WindV(270, 40))},
+        {0, 0, 103, 2, 0, std::vector<double>(4, 279.15)}, // TMP 2 m above ground: 6 C
+        {2, 2, 103, 10, 0, std::vector<double>(4, WindU(220, 8))},
+        {2, 3, 103, 10, 0, std::vector<double>(4, WindV(220, 8))},
+    };
+    if (withPressure)
+        fields.push_back({3, 1, 101, -1, 0, std::vector<double>(4, 100200)}); // PRMSL
+    if (withHumidity)
+        fields.push_back({1, 1, 103, 2, 0, std::vector<double>(4, 80)}); // RH 2 m above ground
+    const Position point(50.0, 8.0);
+    aviation::weather::Grib report;
+    QVERIFY(OwnGribAt(rig, fields, point, report));
+    rig.Settle();
+    const QString converted = rig.view->Texts().join(QLatin1Char('\n'));
+    QCOMPARE(converted.contains(QStringLiteral("no sea-level pressure (PRMSL) at 4 grid point(s): no pressure at the "
+                                               "ground from it")),
+             !withPressure);
+    QCOMPARE(converted.contains(QStringLiteral("no 2 m humidity (RH) at 4 grid point(s): no dew point at the ground "
+                                               "from it")),
+             !withHumidity);
+
+    aviation::weather::Metar metar(L"EDDF 131220Z 24012KT 9999 BKN040 08/");
+    metar.SetElevation(364);
+    metar.SetLatitude(point.GetLatitude());
+    metar.SetLongitude(point.GetLongitude());
+    metar.Decode();
+    QVERIFY(!metar.IsQnhKnown() && !metar.IsDewPointKnown() && metar.IsTemperatureKnown());
+
+    QStringList log;
+    const ConversionLog keep = [&log](const std::wstring& line, int) { log << QString::fromStdWString(line); };
+    ConversionSettings settings = XPlane12Settings();
+    QRandomGenerator random(1);
+    aviation::structs::AircraftData aircraft;
+    aircraft.position = point;
+    NewWeather record;
+    FsuipcWeatherBuilder(settings, random, keep)
+        .CreateFsuipcWeather(metar, aviation::weather::Synop(), report, &record, 0.0f, nullptr);
+    XPlaneWeather xplane12;
+    XPlaneWeatherBuilder(settings, random, keep)
+        .CreateXPlane12Weather(metar, aviation::weather::Synop(), report, &xplane12, 0.0f, aircraft);
+    settings.simulatorId = SimulatorId::XPlaneUpTo11Code8;
+    XPlaneWeather xplane11;
+    XPlaneWeatherBuilder(settings, random, keep)
+        .CreateXPlaneWeather(metar, aviation::weather::Synop(), report, &xplane11, 0.0f, aircraft);
+
+    // One line a builder naming what stood in for the group and where from.
+    const auto said = [&log](const QString& builder, const QString& group) {
+        const QStringList lines = log.filter("(Weather Converter) - EDDF for " + builder + ": not reported: ");
+        if (lines.size() != 1)
+            return QString();
+        const QString& line = lines.first();
+        const int from = line.indexOf(group + " (");
+        return from < 0 ? QString() : line.mid(from, line.indexOf(QLatin1Char(')'), from) - from + 1);
+    };
+    const QString all = log.join(QLatin1Char('\n'));
+
+    // Pressure: the record counts sixteenths of a hPa, X-Plane 11 inches of mercury.
+    const double hpa = withPressure ? 1002.0 : 1013.0;
+    QCOMPARE(int(record.Press), int(hpa * 16.0));
+    QCOMPARE(xplane12.Press, float(withPressure ? 1002.0 : 1013.25));
+    QVERIFY(std::fabs(xplane11.Press - (withPressure ? 1002.0 : 1013.25) / 1013.2 * 29.92) < 1e-4);
+    QCOMPARE(said(QStringLiteral("the simulator's weather record"), QStringLiteral("QNH")),
+             withPressure ? QStringLiteral("QNH (1002 hPa of the upper-air file used)")
+                          : QStringLiteral("QNH (1013 hPa used)"));
+    QCOMPARE(said(QStringLiteral("X-Plane 12"), QStringLiteral("QNH")),
+             withPressure ? QStringLiteral("QNH (1002 hPa of the upper-air file used)")
+                          : QStringLiteral("QNH (the standard 1013 hPa sent)"));
+
+    // Dew point: Magnus's over water for 6 C at 80 %, carried in the report to a tenth of a degree;
+    // else 10 C below the reported 8 C.
+    const double gamma = std::log(0.8) + 17.62 * 6.0 / (243.12 + 6.0);
+    const double magnus = 243.12 * gamma / (17.62 - gamma);
+    const double dewPoint = withHumidity ? 6.0 - std::round((6.0 - magnus) * 10.0) / 10.0 : -2.0;
+    QCOMPARE(int(record.TempLayer[0].Dew), static_cast<int>(std::trunc(dewPoint)));
+    QVERIFY2(std::fabs(xplane12.WindLayer.front().DewPoint - (dewPoint - 15.0)) < 1e-4,
+             qPrintable(QString::number(xplane12.WindLayer.front().DewPoint)));
+    QCOMPARE(said(QStringLiteral("the simulator's weather record"), QStringLiteral("dew point")),
+             withHumidity ? QStringLiteral("dew point (3 C of the upper-air file used)")
+                          : QStringLiteral("dew point (-2 C, 10 C below the temperature, used)"));
+    QVERIFY2(!said(QStringLiteral("X-Plane 12"), QStringLiteral("dew point")).isEmpty(), qPrintable(all));
+    QCOMPARE(said(QStringLiteral("X-Plane 12"), QStringLiteral("dew point")).contains(QStringLiteral("upper-air")),
+             withHumidity);
 }
 
 void TestUpperAir::placesOutsideTheFile_data()

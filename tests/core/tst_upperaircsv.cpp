@@ -112,32 +112,46 @@ void TestUpperAirCsv::levelValues()
 void TestUpperAirCsv::surfaceValues_data()
 {
     QTest::addColumn<QByteArray>("surface");
+    // 0: no sea-level pressure.
     QTest::addColumn<float>("qnh");
     QTest::addColumn<double>("direction");
     // -1: no wind at the ground.
     QTest::addColumn<double>("speed");
     // NaN: no temperature at the ground.
     QTest::addColumn<float>("temperature");
+    // NaN: no dew point at the ground.
+    QTest::addColumn<float>("dewPoint");
     // The notes on what the surface lacks.
     QTest::addColumn<QStringList>("notes");
 
     const QByteArray pressure = Line("PRMSL", "mean sea level", 8, 50, 98750);
     const QByteArray temperature = Line("TMP", "2 m above ground", 8, 50, 263.65);
+    const QByteArray humidity = Line("RH", "2 m above ground", 8, 50, 80);
     const QByteArray wind = Line("UGRD", "10 m above ground", 8, 50, 0) + Line("VGRD", "10 m above ground", 8, 50, -60);
     const float none = std::numeric_limits<float>::quiet_NaN();
-    QTest::newRow("the file's own, 117 kt") << pressure + temperature + Line("RH", "2 m above ground", 8, 50, 80) + wind
-                                            << 988.0f << 360.0 << 117.0 << -9.5f << QStringList();
+    // -9.5 C at 80 %: Magnus's dew point -12.3 C, carried to the tenth.
+    const float dewPoint = -12.3f;
+    QTest::newRow("the file's own, 117 kt")
+        << pressure + temperature + humidity + wind << 988.0f << 360.0 << 117.0 << -9.5f << dewPoint << QStringList();
     // Each of the 10 m wind and the 2 m temperature is used where it is: a file with one of them
     // keeps it. The lowest level (1000 hPa, 270/19, +2 C) stands in for neither.
-    QTest::newRow("10 m wind only") << pressure + wind << 988.0f << 360.0 << 117.0 << none
+    QTest::newRow("10 m wind only") << pressure + wind << 988.0f << 360.0 << 117.0 << none << none
                                     << QStringList{QStringLiteral("no 2 m temperature (TMP) at 1 grid point(s)")};
-    QTest::newRow("2 m temperature only") << pressure + temperature << 988.0f << 0.0 << -1.0 << -9.5f
-                                          << QStringList{QStringLiteral("no 10 m wind (UGRD, VGRD) at 1 grid point(s)"),
-                                                         QStringLiteral("no 2 m humidity (RH)")};
-    QTest::newRow("none in the file") << QByteArray() << 1013.0f << 0.0 << -1.0 << none
-                                      << QStringList{QStringLiteral("no 10 m wind (UGRD, VGRD) at 1 grid point(s)"),
-                                                     QStringLiteral("no 2 m temperature (TMP) at 1 grid point(s)"),
-                                                     QStringLiteral("no sea-level pressure (PRMSL): 1013 hPa used")};
+    // Without the 2 m humidity the ground has a temperature and no dew point: none is made up.
+    QTest::newRow("2 m temperature only")
+        << pressure + temperature << 988.0f << 0.0 << -1.0 << -9.5f << none
+        << QStringList{QStringLiteral("no 10 m wind (UGRD, VGRD) at 1 grid point(s)"),
+                       QStringLiteral("no 2 m humidity (RH) at 1 grid point(s): no dew point at the ground from it")};
+    // Without PRMSL the report says so: no standard pressure passes for the file's.
+    QTest::newRow("no sea-level pressure")
+        << temperature + humidity + wind << 0.0f << 360.0 << 117.0 << -9.5f << dewPoint
+        << QStringList{
+               QStringLiteral("no sea-level pressure (PRMSL) at 1 grid point(s): no pressure at the ground from it")};
+    QTest::newRow("none in the file") << QByteArray() << 0.0f << 0.0 << -1.0 << none << none
+                                      << QStringList{
+                                             QStringLiteral("no 10 m wind (UGRD, VGRD) at 1 grid point(s)"),
+                                             QStringLiteral("no 2 m temperature (TMP) at 1 grid point(s)"),
+                                             QStringLiteral("no sea-level pressure (PRMSL) at 1 grid point(s)")};
 }
 
 void TestUpperAirCsv::surfaceValues()
@@ -147,19 +161,25 @@ void TestUpperAirCsv::surfaceValues()
     QFETCH(double, direction);
     QFETCH(double, speed);
     QFETCH(float, temperature);
+    QFETCH(float, dewPoint);
     QFETCH(QStringList, notes);
 
     const UpperAirCsv::Result result = UpperAirCsv::Read(surface + LevelLines("1000 mb", 8, 50, 10, 0, 275.15));
     const QList<Grib> reports = Decoded(result);
     QCOMPARE(reports.size(), 1);
     const Grib& report = reports.first();
-    QCOMPARE(report.GetQNH(), qnh);
+    QCOMPARE(report.IsQnhKnown(), qnh > 0.0f);
+    if (report.IsQnhKnown())
+        QCOMPARE(report.GetQNH(), qnh);
     QCOMPARE(report.GetWind().GetDirection(), direction);
     QCOMPARE(report.GetWind().GetSpeed(), speed);
     QCOMPARE(report.IsWindKnown(), speed >= 0.0);
     QCOMPARE(report.IsTemperatureKnown(), !std::isnan(temperature));
     if (report.IsTemperatureKnown())
         QCOMPARE(report.GetTemperature(), temperature);
+    QCOMPARE(report.IsDewPointKnown(), !std::isnan(dewPoint));
+    if (report.IsDewPointKnown())
+        QVERIFY2(std::fabs(report.GetDewPoint() - dewPoint) < 1e-4, qPrintable(QString::number(report.GetDewPoint())));
     // The level itself is there as the file gave it.
     QCOMPARE(int(report.GetLayerCount()), 1);
     QCOMPARE(report.GetLayers().front().GetWind().GetDirection(), 270.0);

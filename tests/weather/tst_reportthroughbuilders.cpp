@@ -124,13 +124,23 @@ double FileDewPoint()
     return kFileTemperature - qRound(depression * 10.0) / 10.0;
 }
 
-// The file with or without its surface group (a source that gives no surface values at all).
-Grib EngmFile(bool surface)
+// What the file gives at the ground: all its surface values, none (a source without a surface
+// group), all but the sea-level pressure, or all but the 2 m humidity (a temperature without its
+// dew point), each as the converter writes an own file's grid point.
+enum class FileSurface {
+    All,
+    None,
+    NoPressure,
+    NoHumidity,
+};
+
+Grib EngmFile(FileSurface surface)
 {
     QStringList parts{"GRIB 13120 12000 99500 10085"};
-    if (surface) {
-        parts << "99998 " + TemperatureGroup(kFileTemperature, MagnusDewPoint(kFileTemperature, kFileHumidity)) +
-                     " 27015";
+    if (surface != FileSurface::None) {
+        const QString temperature = TemperatureGroup(kFileTemperature, MagnusDewPoint(kFileTemperature, kFileHumidity));
+        parts << (surface == FileSurface::NoPressure ? "99/// " : "99998 ") +
+                     (surface == FileSurface::NoHumidity ? temperature.left(3) + "//" : temperature) + " 27015";
     }
     parts << PressureLevel(1000, 300, -7, 3, 250, 12) << PressureLevel(925, 900, -9, 3, 260, 20)
           << PressureLevel(850, 1500, -12, 4, 270, 28) << PressureLevel(700, 3000, -20, 6, 280, 40)
@@ -161,6 +171,8 @@ QRegularExpressionMatch CloudGroup(const QString& text, const QString& hundreds)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(FileSurface)
 
 class TestReportThroughBuilders : public QObject
 {
@@ -888,7 +900,7 @@ void TestReportThroughBuilders::missingGroup_data()
     // QNH, temperature (with the dew point), dew point, wind or visibility.
     QTest::addColumn<QString>("group");
     QTest::addColumn<double>("synopNm");
-    QTest::addColumn<bool>("fileSurface");
+    QTest::addColumn<FileSurface>("fileSurface");
     // What the weather in use holds for the group: hPa; C and C; C; degrees and knots; metres. Empty
     // where it holds none.
     QTest::addColumn<QList<double>>("expected");
@@ -905,49 +917,64 @@ void TestReportThroughBuilders::missingGroup_data()
     const double fileDew = FileDewPoint();
 
     // A SYNOP 10 NM away is in reach, one 60 NM away is not; the file's surface values come next.
-    QTest::newRow("QNH: SYNOP, file") << noQnh << "QNH" << 10.0 << true << QList<double>{1003.4} << synop;
-    QTest::newRow("QNH: SYNOP, no file surface") << noQnh << "QNH" << 10.0 << false << QList<double>{1003.4} << synop;
-    QTest::newRow("QNH: SYNOP far, file") << noQnh << "QNH" << 60.0 << true << QList<double>{998.0} << file;
-    QTest::newRow("QNH: none") << noQnh << "QNH" << 60.0 << false << QList<double>{} << "";
-    QTest::newRow("Q////: file") << noQnh + " Q////" << "QNH" << 60.0 << true << QList<double>{998.0} << file;
+    QTest::newRow("QNH: SYNOP, file") << noQnh << "QNH" << 10.0 << FileSurface::All << QList<double>{1003.4} << synop;
+    QTest::newRow("QNH: SYNOP, no file surface")
+        << noQnh << "QNH" << 10.0 << FileSurface::None << QList<double>{1003.4} << synop;
+    QTest::newRow("QNH: SYNOP far, file") << noQnh << "QNH" << 60.0 << FileSurface::All << QList<double>{998.0} << file;
+    QTest::newRow("QNH: none") << noQnh << "QNH" << 60.0 << FileSurface::None << QList<double>{} << "";
+    // A file without sea-level pressure holds none: the fallback, said as one, not the file's.
+    QTest::newRow("QNH: SYNOP, file without PRMSL")
+        << noQnh << "QNH" << 10.0 << FileSurface::NoPressure << QList<double>{1003.4} << synop;
+    QTest::newRow("QNH: SYNOP far, file without PRMSL")
+        << noQnh << "QNH" << 60.0 << FileSurface::NoPressure << QList<double>{} << "";
+    QTest::newRow("Q////: file") << noQnh + " Q////"
+                                 << "QNH" << 60.0 << FileSurface::All << QList<double>{998.0} << file;
 
     QTest::newRow("temperature: SYNOP, file")
-        << noTemperature << "temperature" << 10.0 << true << QList<double>{-6.4, -9.7} << synop;
+        << noTemperature << "temperature" << 10.0 << FileSurface::All << QList<double>{-6.4, -9.7} << synop;
     QTest::newRow("temperature: SYNOP, no file surface")
-        << noTemperature << "temperature" << 10.0 << false << QList<double>{-6.4, -9.7} << synop;
-    QTest::newRow("temperature: SYNOP far, file")
-        << noTemperature << "temperature" << 60.0 << true << QList<double>{kFileTemperature, fileDew} << file;
-    QTest::newRow("temperature: none") << noTemperature << "temperature" << 60.0 << false << QList<double>{} << "";
+        << noTemperature << "temperature" << 10.0 << FileSurface::None << QList<double>{-6.4, -9.7} << synop;
+    QTest::newRow("temperature: SYNOP far, file") << noTemperature << "temperature" << 60.0 << FileSurface::All
+                                                  << QList<double>{kFileTemperature, fileDew} << file;
+    QTest::newRow("temperature: none") << noTemperature << "temperature" << 60.0 << FileSurface::None << QList<double>{}
+                                       << "";
 
-    QTest::newRow("dew point: SYNOP, file") << noDewPoint << "dew point" << 10.0 << true << QList<double>{-9.7}
-                                            << synop;
+    QTest::newRow("dew point: SYNOP, file")
+        << noDewPoint << "dew point" << 10.0 << FileSurface::All << QList<double>{-9.7} << synop;
     QTest::newRow("dew point: SYNOP, no file surface")
-        << noDewPoint << "dew point" << 10.0 << false << QList<double>{-9.7} << synop;
+        << noDewPoint << "dew point" << 10.0 << FileSurface::None << QList<double>{-9.7} << synop;
     QTest::newRow("dew point: SYNOP far, file")
-        << noDewPoint << "dew point" << 60.0 << true << QList<double>{fileDew} << file;
-    QTest::newRow("dew point: none") << noDewPoint << "dew point" << 60.0 << false << QList<double>{} << "";
+        << noDewPoint << "dew point" << 60.0 << FileSurface::All << QList<double>{fileDew} << file;
+    QTest::newRow("dew point: none") << noDewPoint << "dew point" << 60.0 << FileSurface::None << QList<double>{} << "";
+    // Nor does a file without 2 m humidity hold a dew point.
+    QTest::newRow("dew point: SYNOP far, file without 2 m humidity")
+        << noDewPoint << "dew point" << 60.0 << FileSurface::NoHumidity << QList<double>{} << "";
     // The SYNOP's -9.7 C would lie above the reported -12 C: saturated air, -12 C.
     QTest::newRow("dew point: SYNOP's above the temperature")
-        << "ENGM 161320Z 24010KT 9999 FEW030 M12/ Q1002" << "dew point" << 10.0 << true << QList<double>{-12.0}
-        << synop;
+        << "ENGM 161320Z 24010KT 9999 FEW030 M12/ Q1002"
+        << "dew point" << 10.0 << FileSurface::All << QList<double>{-12.0} << synop;
 
     // The file's own 10 m wind comes before the SYNOP's, as it always has.
-    QTest::newRow("wind: SYNOP, file") << noWind << "wind" << 10.0 << true << QList<double>{270.0, 15.0} << file;
+    QTest::newRow("wind: SYNOP, file") << noWind << "wind" << 10.0 << FileSurface::All << QList<double>{270.0, 15.0}
+                                       << file;
     QTest::newRow("wind: SYNOP, no file surface")
-        << noWind << "wind" << 10.0 << false << QList<double>{230.0, 18.0} << synop;
-    QTest::newRow("wind: SYNOP far, file") << noWind << "wind" << 60.0 << true << QList<double>{270.0, 15.0} << file;
-    QTest::newRow("wind: none") << noWind << "wind" << 60.0 << false << QList<double>{} << "";
+        << noWind << "wind" << 10.0 << FileSurface::None << QList<double>{230.0, 18.0} << synop;
+    QTest::newRow("wind: SYNOP far, file")
+        << noWind << "wind" << 60.0 << FileSurface::All << QList<double>{270.0, 15.0} << file;
+    QTest::newRow("wind: none") << noWind << "wind" << 60.0 << FileSurface::None << QList<double>{} << "";
 
     // The file holds no visibility.
-    QTest::newRow("visibility: SYNOP, file") << noVisibility << "visibility" << 10.0 << true << QList<double>{4500.0}
-                                             << synop;
+    QTest::newRow("visibility: SYNOP, file")
+        << noVisibility << "visibility" << 10.0 << FileSurface::All << QList<double>{4500.0} << synop;
     QTest::newRow("visibility: SYNOP, no file surface")
-        << noVisibility << "visibility" << 10.0 << false << QList<double>{4500.0} << synop;
-    QTest::newRow("visibility: SYNOP far, file") << noVisibility << "visibility" << 60.0 << true << QList<double>{}
-                                                 << "";
-    QTest::newRow("visibility: none") << noVisibility << "visibility" << 60.0 << false << QList<double>{} << "";
-    QTest::newRow("no visibility group: SYNOP") << "ENGM 161320Z 24010KT FEW030 M08/M11 Q1002"
-                                                << "visibility" << 10.0 << false << QList<double>{4500.0} << synop;
+        << noVisibility << "visibility" << 10.0 << FileSurface::None << QList<double>{4500.0} << synop;
+    QTest::newRow("visibility: SYNOP far, file")
+        << noVisibility << "visibility" << 60.0 << FileSurface::All << QList<double>{} << "";
+    QTest::newRow("visibility: none") << noVisibility << "visibility" << 60.0 << FileSurface::None << QList<double>{}
+                                      << "";
+    QTest::newRow("no visibility group: SYNOP")
+        << "ENGM 161320Z 24010KT FEW030 M08/M11 Q1002"
+        << "visibility" << 10.0 << FileSurface::None << QList<double>{4500.0} << synop;
 }
 
 // A report that lacks a group: every builder sends what the weather in use holds for it by the one
@@ -958,7 +985,7 @@ void TestReportThroughBuilders::missingGroup()
     QFETCH(QString, metar);
     QFETCH(QString, group);
     QFETCH(double, synopNm);
-    QFETCH(bool, fileSurface);
+    QFETCH(FileSurface, fileSurface);
     QFETCH(QList<double>, expected);
     QFETCH(QString, source);
     const bool held = !expected.isEmpty();
