@@ -3,10 +3,12 @@
 #include "aircraftui/mainwindowaircraftconfig.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -33,7 +35,48 @@ const QString kAircraftJobName = QStringLiteral("Get AcData for Aircrafteditor")
 constexpr int kTimerIntervalMs = 2000;
 // Not "*.cfg": no chooser or folder scan takes a recovery copy for a profile.
 const QString kRecoverySuffix = QStringLiteral(".recovery");
+// The copies of new profiles' edits: the first by the name it always had, the others numbered.
 const QString kUnnamedRecovery = QStringLiteral("new profile.cfg.recovery");
+const QString kUnnamedPrefix = QStringLiteral("new profile ");
+const QString kUnnamedEnd = QStringLiteral(".cfg.recovery");
+
+// 1 for the first new profile's copy, n for "new profile n.cfg.recovery", 0 for any other name.
+int UnnamedCopyNumber(const QString& name)
+{
+    if (name == kUnnamedRecovery)
+        return 1;
+    if (!name.startsWith(kUnnamedPrefix) || !name.endsWith(kUnnamedEnd))
+        return 0;
+    const QStringRef digits =
+        name.midRef(kUnnamedPrefix.size(), name.size() - kUnnamedPrefix.size() - kUnnamedEnd.size());
+    if (digits.isEmpty() || digits.size() > 9 || digits.front() == QLatin1Char('0'))
+        return 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    const int number = digits.toInt();
+    return number >= 2 ? number : 0;
+}
+
+QString UnnamedCopyName(int number)
+{
+    return number == 1 ? kUnnamedRecovery : kUnnamedPrefix + QString::number(number) + kUnnamedEnd;
+}
+
+// The copies of new profiles' edits that an editor of this program holds: no other editor offers
+// them or writes over them. Only the GUI thread reaches them.
+QSet<QString>& HeldCopies()
+{
+    static QSet<QString> held;
+    return held;
+}
+
+// Beside a profile of that name, a copy named like a new profile's is that profile's own.
+bool IsProfilesCopy(const QString& path)
+{
+    return QFileInfo::exists(path.chopped(kRecoverySuffix.size()));
+}
 
 // Characters no file system takes in a name; a title like "B737 w/ winglets" still names a file
 // in the folder it is suggested in.
@@ -94,6 +137,8 @@ MainWindowAircraftConfig::MainWindowAircraftConfig(Settings* settings, QWidget* 
 MainWindowAircraftConfig::~MainWindowAircraftConfig()
 {
     EndPublishing();
+    // Still there (the program ends, or its edit was typed back): offered at a later opening.
+    SetUnnamedCopy(QString());
 }
 
 void MainWindowAircraftConfig::SetAircraft(const aviation::structs::Aircraft& aircraft)
@@ -179,6 +224,8 @@ void MainWindowAircraftConfig::OnNew()
         return;
     m_aircraft = AircraftConfigStore::NewProfileRecord();
     m_file.clear();
+    // The next edit is another new profile's, kept in a copy of its own.
+    SetUnnamedCopy(QString());
     FillForm();
     setWindowTitle(m_baseTitle);
     KeepFormAsSaved();
@@ -199,18 +246,36 @@ void MainWindowAircraftConfig::OpenProfile(const QString& title, const QString& 
         return;
     }
     m_file = path;
+    SetUnnamedCopy(QString());
     m_aircraft = store.GetAircraft();
     FillForm();
     ShowOpenFile();
     KeepFormAsSaved();
-    OfferRecovery(path);
+    OfferRecovery(path, RecoveryPath(path));
 }
 
 QString MainWindowAircraftConfig::RecoveryPath(const QString& profile) const
 {
-    if (profile.isEmpty())
-        return QDir::cleanPath(m_settings->getAircraftFilesFolder() + QLatin1Char('/') + kUnnamedRecovery);
-    return profile + kRecoverySuffix;
+    if (!profile.isEmpty())
+        return profile + kRecoverySuffix;
+    if (!m_unnamedCopy.isEmpty())
+        return m_unnamedCopy;
+    // Never over another new profile's copy, whether it waits on disk or an editor holds it.
+    const QString folder = m_settings->getAircraftFilesFolder();
+    for (int number = 1;; ++number) {
+        const QString path = QDir::cleanPath(folder + QLatin1Char('/') + UnnamedCopyName(number));
+        if (!QFileInfo::exists(path) && !HeldCopies().contains(path) && !IsProfilesCopy(path))
+            return path;
+    }
+}
+
+void MainWindowAircraftConfig::SetUnnamedCopy(const QString& path)
+{
+    if (!m_unnamedCopy.isEmpty())
+        HeldCopies().remove(m_unnamedCopy);
+    m_unnamedCopy = path;
+    if (!path.isEmpty())
+        HeldCopies().insert(path);
 }
 
 bool MainWindowAircraftConfig::KeepEditForRecovery()
@@ -228,6 +293,9 @@ bool MainWindowAircraftConfig::KeepEditForRecovery()
             3);
         return false;
     }
+    // Kept again at a later end, this edit replaces its own copy.
+    if (m_file.isEmpty())
+        SetUnnamedCopy(path);
     const QString when = m_file.isEmpty() ? tr("when the aircraft editor is opened again")
                                           : tr("when the profile is opened again");
     Log(tr("The program ends with changes to %1 not saved: they are kept in %2 and offered %3")
@@ -238,60 +306,107 @@ bool MainWindowAircraftConfig::KeepEditForRecovery()
 
 void MainWindowAircraftConfig::RemoveRecovery(const QString& profile)
 {
-    const QString path = RecoveryPath(profile);
+    if (!profile.isEmpty()) {
+        RemoveCopy(RecoveryPath(profile));
+        return;
+    }
+    // Only this editor's own: other new profiles' edits wait in theirs.
+    const QString path = m_unnamedCopy;
+    SetUnnamedCopy(QString());
+    if (!path.isEmpty())
+        RemoveCopy(path);
+}
+
+void MainWindowAircraftConfig::RemoveCopy(const QString& path)
+{
     QFile copy(path);
     if (copy.exists() && !copy.remove())
         Log(tr("The recovery copy %1 could not be removed: %2").arg(QDir::toNativeSeparators(path), copy.errorString()),
             2);
 }
 
-void MainWindowAircraftConfig::OfferRecovery(const QString& profile)
+MainWindowAircraftConfig::Offered MainWindowAircraftConfig::OfferRecovery(const QString& profile, const QString& path,
+                                                                          int waiting)
 {
-    const QString path = RecoveryPath(profile);
     if (!QFileInfo::exists(path))
-        return;
+        return Offered::Nothing;
     AircraftConfigStore store;
     if (!store.LoadAircraftConfig(path)) {
         // Left where it is: the user may still open it as a profile.
         promptfallback::ShowCritical(m_prompt, this, kEditorTitle, store.GetLastError());
-        return;
+        return Offered::Nothing;
     }
     const aviation::structs::Aircraft opened = m_aircraft;
     m_aircraft = store.GetAircraft();
     FillForm();
     // Kept at an end whose edit was then typed back or saved some other way.
     if (!HasUnsavedChanges()) {
-        RemoveRecovery(profile);
-        return;
+        RemoveCopy(path);
+        return Offered::Nothing;
     }
     const QString name = profile.isEmpty() ? tr("a new profile") : QDir::toNativeSeparators(profile);
-    const QString text = tr("When Nimbrava was last ended from outside (a logout, a kill, its terminal closed), %1 "
-                            "had changes that were not saved. They were kept in %2.\n\nUse them? Discard deletes "
-                            "them.")
-                             .arg(name, QDir::toNativeSeparators(path));
-    switch (promptfallback::AskChoice(m_prompt, this, kEditorTitle, text, {tr("Use them"), tr("Discard")})) {
+    QString text = tr("When Nimbrava was last ended from outside (a logout, a kill, its terminal closed), %1 "
+                      "had changes that were not saved. They were kept in %2.\n\nUse them? Discard deletes "
+                      "them.")
+                       .arg(name, QDir::toNativeSeparators(path));
+    if (waiting > 0) {
+        const QString others = waiting == 1 ? tr("The changes of one other new profile were kept too")
+                                            : tr("The changes of %1 other new profiles were kept too").arg(waiting);
+        text += QStringLiteral("\n\n") + others +
+                tr(": each is offered in turn once this one is discarded, or when the aircraft editor is opened "
+                   "again.");
+    }
+    const int answer = promptfallback::AskChoice(m_prompt, this, kEditorTitle, text, {tr("Use them"), tr("Discard")});
+    switch (answer) {
     case 0:
         // Shown as an edit not saved; the copy stays until it is saved or discarded.
         Log(tr("Changes to %1 taken back from %2").arg(name, QDir::toNativeSeparators(path)), 1);
-        if (profile.isEmpty())
+        if (profile.isEmpty()) {
+            SetUnnamedCopy(path);
             setWindowTitle(m_baseTitle + QStringLiteral(" - ") + tr("new profile, not saved"));
-        return;
+        }
+        return Offered::Used;
     case 1:
         Log(tr("Changes to %1 discarded").arg(name), 1);
-        RemoveRecovery(profile);
+        RemoveCopy(path);
         break;
     default:
         break;
     }
     m_aircraft = opened;
     FillForm();
+    // Offered only over a form without changes: shown again, it has none, even where the form
+    // shows the record a little otherwise than the empty editor did ("unknown" in its texts).
+    KeepFormAsSaved();
+    return answer == 1 ? Offered::Discarded : Offered::Cancelled;
 }
 
 void MainWindowAircraftConfig::OfferUnnamedRecovery()
 {
     if (!m_file.isEmpty() || HasUnsavedChanges())
         return;
-    OfferRecovery(QString());
+    struct Copy
+    {
+        QString path;
+        QDateTime modified;
+    };
+    QVector<Copy> copies;
+    const QString folder = m_settings->getAircraftFilesFolder();
+    const QFileInfoList found =
+        QDir(folder).entryInfoList({QStringLiteral("new profile*.cfg.recovery")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& info : found) {
+        const QString path = QDir::cleanPath(folder + QLatin1Char('/') + info.fileName());
+        if (UnnamedCopyNumber(info.fileName()) > 0 && !HeldCopies().contains(path) && !IsProfilesCopy(path))
+            copies.append({path, info.lastModified()});
+    }
+    // The latest work first.
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const Copy& a, const Copy& b) { return a.modified > b.modified; });
+    for (int i = 0; i < copies.size(); ++i) {
+        const Offered offered = OfferRecovery(QString(), copies.at(i).path, int(copies.size()) - i - 1);
+        if (offered == Offered::Used || offered == Offered::Cancelled)
+            return;
+    }
 }
 
 void MainWindowAircraftConfig::OnLoad()
@@ -455,6 +570,7 @@ void MainWindowAircraftConfig::OnLoadFromFile()
     // Another aircraft: a new profile, which a save must not write over the one open before.
     m_aircraft = record;
     m_file.clear();
+    SetUnnamedCopy(QString());
     FillForm();
     setWindowTitle(m_baseTitle + QStringLiteral(" - ") +
                    tr("new profile from %1, not saved").arg(QDir::toNativeSeparators(path)));

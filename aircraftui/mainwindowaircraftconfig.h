@@ -64,10 +64,13 @@ public:
     // name), which the next open of that profile offers back. False, with the reason in the log,
     // when the copy could not be written; true when there was nothing to keep.
     bool KeepEditForRecovery();
-    // Where an edit of the profile waits after such an end; profile empty for a new profile.
+    // Where an edit of the profile waits after such an end. Profile empty: the copy of this
+    // editor's new profile, else the first name no other new profile's copy has ("new
+    // profile.cfg.recovery", "new profile 2.cfg.recovery", ...).
     QString RecoveryPath(const QString& profile) const;
-    // An edit of a new profile kept at such an end is offered into this editor, as long as it
-    // shows nothing of its own.
+    // The edits of new profiles kept at such ends are offered into this editor, newest first, as
+    // long as it shows nothing of its own: one used or cancelled ends the offers, one discarded
+    // lets the next follow. A copy another editor of this program holds is not offered.
     void OfferUnnamedRecovery();
 
 signals:
@@ -140,11 +143,17 @@ private:
     // tooltip and in the status bar, from what the form shows now.
     void MarkProblems();
     void OpenProfile(const QString& title, const QString& folder, const QString& filter);
-    // The recovery copy of the profile just opened (empty: of a new one) is offered: used, it
-    // shows as an edit not saved; discarded, it is removed; cancelled, it waits for the next open.
-    void OfferRecovery(const QString& profile);
+    enum class Offered { Nothing, Used, Discarded, Cancelled };
+    // A recovery copy of the profile just opened (empty: of a new one) is offered: used, it shows
+    // as an edit not saved; discarded, it is removed; cancelled, it waits for the next open. One
+    // that cannot be read is named in a box and left; one like the form is removed unasked.
+    // waiting: how many more copies of new profiles follow it.
+    Offered OfferRecovery(const QString& profile, const QString& copy, int waiting = 0);
     // The edit is saved or dropped: its recovery copy, if any, goes.
     void RemoveRecovery(const QString& profile);
+    void RemoveCopy(const QString& path);
+    // The copy that holds this editor's new profile's edit; empty: none.
+    void SetUnnamedCopy(const QString& path);
     // Every text, choice and cell of the form, to see whether it changed since it was saved.
     QStringList FormState() const;
     // The form as it stands is what the profile holds (or the empty form of a new one).
@@ -176,6 +185,9 @@ private:
 
     std::unique_ptr<Ui::MainWindowACConfig> m_ui;
     QString m_file;
+    // The recovery copy this editor's edit of a new profile was kept in or taken back from: it is
+    // the one kept again, and the one removed when the edit is saved or discarded.
+    QString m_unnamedCopy;
     QString m_baseTitle;
     Settings* m_settings;
     aviation::structs::Aircraft m_aircraft;

@@ -18,6 +18,7 @@
 #include "aviation/metar.h"
 #include "aviation/station.h"
 #include "aviation/synop.h"
+#include "core/weatherage.h"
 #include "core/windowviews.h"
 #include "services/downloadmanager.h"
 #include "services/replacefile.h"
@@ -66,20 +67,24 @@ void ControllerHistoryWX::SaveWX()
         m_parts.stores->GetNearestAirport(m_parts.aircraftPosition(), airport);
     const QString icao = WStringToQString(airport.GetICAO());
 
+    // One moment's reports, those the description is proposed for; the file is written from the
+    // copy, also when newer weather comes while the user describes it.
+    const WeatherWrapper::Snapshot snapshot = m_parts.stores->GetSnapshot();
+
     StoredWeatherDescription preset;
     preset.title = QStringLiteral("Weather for ") + icao;
     preset.location = icao;
     // The snapshot is named by the time of the weather it holds: historical or stored weather has
-    // its own time, current weather is that of now.
+    // its own time, current weather that of its newest METAR (hours ago when it is outdated); now
+    // only when no report tells a time.
     preset.time = WeatherInUseTime();
-    if (!preset.time.isValid())
-        preset.time = QDateTime::fromSecsSinceEpoch(aviation::UtcNow(), Qt::UTC);
+    if (!preset.time.isValid()) {
+        const WeatherAge::Newest newest = WeatherAge::NewestOf(snapshot.metars);
+        preset.time = QDateTime::fromSecsSinceEpoch(newest.report ? newest.observed : aviation::UtcNow(), Qt::UTC);
+    }
     const std::optional<StoredWeatherDescription> described = dialogs->DescribeStoredWeather(preset);
     if (!described)
         return;
-
-    // One moment's reports; the file is written from the copy.
-    const WeatherWrapper::Snapshot snapshot = m_parts.stores->GetSnapshot();
 
     Settings* settings = m_parts.settings;
     StoredUpperAir upperAir;

@@ -48,6 +48,19 @@ WeatherAge WeatherAge::Of(const QString& station, const std::wstring& timeText)
     return age;
 }
 
+WeatherAge::Newest WeatherAge::NewestOf(const std::vector<aviation::weather::Metar>& reports)
+{
+    Newest newest;
+    for (const aviation::weather::Metar& report : reports) {
+        const std::optional<std::int64_t> observed = WeatherWrapper::ObservedAt(report.GetTimeText());
+        if (observed && (!newest.report || *observed > newest.observed)) {
+            newest.report = &report;
+            newest.observed = *observed;
+        }
+    }
+    return newest;
+}
+
 QString WeatherAge::Duration(std::int64_t seconds)
 {
     const std::int64_t minutes = seconds / 60;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace aviation::weather {
 class Metar;
@@ -33,6 +34,16 @@ public:
 
     // "45 min", "5 h 10 min", "4 days 2 h".
     static QString Duration(std::int64_t seconds);
+
+    // Weather is as new as its newest report: the one observed last among those whose time reads,
+    // with that time (UTC seconds, placed as the freshness rule places it); no report when none
+    // reads.
+    struct Newest
+    {
+        const aviation::weather::Metar* report = nullptr;
+        std::int64_t observed = 0;
+    };
+    static Newest NewestOf(const std::vector<aviation::weather::Metar>& reports);
 
 private:
     bool m_outdated = false;

@@ -48,6 +48,13 @@ namespace {
 
 constexpr int MinimumMetars = WeatherWrapper::kGoodWeatherMetars;
 
+// The time past weather stands for, beside "Get Metar": in the form of the panel's upper-air line.
+QString WeatherTimeText(const QDateTime& time)
+{
+    return time.isValid() ? time.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm")) + QStringLiteral(" UTC")
+                          : QString();
+}
+
 // Off the window's thread: touches nothing but its arguments and the files they name.
 WeatherDownloads::DownloadedBundle ReadDownloadedBundle(const QString& filename, const QString& inflated,
                                                        const QString& exportFolder)
@@ -576,7 +583,7 @@ void WeatherDownloads::DownloadHistoryWeather(int choice)
             return;
         }
         m_downloadRunning = false;
-        m_panel->SetWeatherTime(history->WeatherInUseTime().toString());
+        m_panel->SetWeatherTime(WeatherTimeText(history->WeatherInUseTime()));
         QString bundle;
         QTextStream in(&file);
         while (!in.atEnd())
@@ -587,7 +594,7 @@ void WeatherDownloads::DownloadHistoryWeather(int choice)
     }
 
     // The window shows the time of the weather being loaded.
-    m_panel->SetWeatherTime(history->WeatherInUseTime().toString());
+    m_panel->SetWeatherTime(WeatherTimeText(history->WeatherInUseTime()));
 
     // The history time of the request names the bundle's file, however long the download takes.
     const QDateTime historyTime = history->GetHistoryTime();
@@ -878,16 +885,7 @@ QString WeatherDownloads::TellOutdatedWeather(const std::vector<aviation::weathe
     // Past weather is old by the user's choice.
     if (m_pastWeatherInUse)
         return QString();
-    // The weather in use is as new as its newest report.
-    const aviation::weather::Metar* newest = nullptr;
-    std::int64_t newestTime = 0;
-    for (const aviation::weather::Metar& metar : metars) {
-        const std::optional<std::int64_t> observed = WeatherWrapper::ObservedAt(metar.GetTimeText());
-        if (observed && (!newest || *observed > newestTime)) {
-            newest = &metar;
-            newestTime = *observed;
-        }
-    }
+    const aviation::weather::Metar* newest = WeatherAge::NewestOf(metars).report;
     if (!newest)
         return QString();
     const WeatherAge age = WeatherAge::Of(WStringToQString(newest->GetICAO()), newest->GetTimeText());

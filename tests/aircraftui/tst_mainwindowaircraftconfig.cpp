@@ -94,6 +94,7 @@ private slots:
     void recoveryCopyNotWritable_data();
     void recoveryCopyNotWritable();
     void newProfileEditRecovered();
+    void newProfileEditsKeptApart();
 };
 
 void TestMainWindowAircraftConfig::startsEmpty()
@@ -1409,6 +1410,111 @@ void TestMainWindowAircraftConfig::newProfileEditRecovered()
     editor.Trigger(QStringLiteral("actionSave"));
     QCOMPARE(editor.window->GetOpenFile(), trainer);
     QVERIFY(!QFileInfo::exists(copy));
+}
+
+// Each new profile's edit kept at an end has a copy of its own: one kept while an earlier one still
+// waits (its offer cancelled) does not write over it, and dropping another new profile's edit does
+// not remove it. The openings that follow offer every copy, the latest first, a discarded one
+// letting the next follow; one taken back and kept again replaces its own copy only, and no other
+// editor is offered it meanwhile.
+void TestMainWindowAircraftConfig::newProfileEditsKeptApart()
+{
+    FileRig rig;
+    const QString first = rig.profiles + QStringLiteral("new profile.cfg.recovery");
+    const QString second = rig.profiles + QStringLiteral("new profile 2.cfg.recovery");
+    const auto titleIn = [](const QString& path) {
+        AircraftConfigStore store;
+        return store.LoadAircraftConfig(path) ? AircraftField(store.GetAircraft(), QStringLiteral("title")) : QString();
+    };
+    const auto loadFromFile = [](Editor& editor, const QString& cfg) {
+        editor.prompt.paths << testsupport::DataPath(QStringLiteral("aircraft/cfg/") + cfg);
+        editor.Trigger(QStringLiteral("actionLoad_from_File"));
+    };
+    const auto offerText = [](const QString& copy) {
+        return QStringLiteral("a new profile had changes that were not saved. They were kept in %1.\n\nUse them? "
+                              "Discard deletes them.")
+            .arg(copy);
+    };
+    const QString otherKept = QStringLiteral("\n\nThe changes of one other new profile were kept too: each is "
+                                             "offered in turn once this one is discarded, or when the aircraft "
+                                             "editor is opened again.");
+    const QString choices = QStringLiteral("|Use them|Discard");
+    {
+        Editor ended(rig.settings.get());
+        loadFromFile(ended, QStringLiteral("stations.cfg"));
+        QVERIFY(ended.window->KeepEditForRecovery());
+    }
+    QCOMPARE(titleIn(first), QStringLiteral("Trainer"));
+    {
+        // An hour older than the copies that follow: which is the latest is known.
+        QFile file(first);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QByteArray firstKept = testsupport::ReadFile(first);
+
+    {
+        Editor ended(rig.settings.get());
+        // Cancelled: it waits, and the editor holds nothing that a close would ask about or an end
+        // would keep.
+        ended.window->OfferUnnamedRecovery();
+        QCOMPARE(ended.prompt.choiceQuestions.size(), 1);
+        QVERIFY(ended.prompt.choiceQuestions.first().endsWith(offerText(first) + choices));
+        QVERIFY(!ended.window->HasUnsavedChanges());
+        loadFromFile(ended, QStringLiteral("stations.cfg"));
+        ended.prompt.choiceAnswers << 1;
+        ended.Trigger(QStringLiteral("actionNew"));
+        QCOMPARE(ended.prompt.choiceQuestions.size(), 2);
+        QCOMPARE(testsupport::ReadFile(first), firstKept);
+        loadFromFile(ended, QStringLiteral("weights.cfg"));
+        QVERIFY(ended.window->KeepEditForRecovery());
+        QVERIFY2(ended.LogTexts().last().contains(QStringLiteral("they are kept in ") + second),
+                 qPrintable(ended.LogTexts().last()));
+    }
+    QCOMPARE(testsupport::ReadFile(first), firstKept);
+    QCOMPARE(titleIn(second), QStringLiteral("Heavy"));
+
+    {
+        Editor editor(rig.settings.get());
+        editor.prompt.choiceAnswers << 0;
+        editor.window->OfferUnnamedRecovery();
+        QCOMPARE(editor.prompt.choiceQuestions.size(), 1);
+        QVERIFY2(editor.prompt.choiceQuestions.first().endsWith(offerText(second) + otherKept + choices),
+                 qPrintable(editor.prompt.choiceQuestions.first()));
+        QLineEdit* name = editor.Edit(QStringLiteral("lineEdit_AircraftName"));
+        QCOMPARE(name->text(), QStringLiteral("Heavy"));
+        QTest::keyClicks(name, QStringLiteral(" II"));
+
+        // Opened meanwhile, another editor is offered only the copy nobody holds.
+        {
+            Editor other(rig.settings.get());
+            other.window->OfferUnnamedRecovery();
+            QCOMPARE(other.prompt.choiceQuestions.size(), 1);
+            QVERIFY2(other.prompt.choiceQuestions.first().endsWith(offerText(first) + choices),
+                     qPrintable(other.prompt.choiceQuestions.first()));
+        }
+
+        QVERIFY(editor.window->KeepEditForRecovery());
+        QCOMPARE(titleIn(second), QStringLiteral("Heavy II"));
+        QCOMPARE(testsupport::ReadFile(first), firstKept);
+        QCOMPARE(
+            QDir(rig.profiles).entryList({QStringLiteral("*.recovery")}),
+            (QStringList{QStringLiteral("new profile 2.cfg.recovery"), QStringLiteral("new profile.cfg.recovery")}));
+    }
+
+    // The latest discarded, the other follows; used and saved under a name, no copy is left.
+    Editor& editor = rig.editor;
+    editor.prompt.choiceAnswers << 1 << 0;
+    editor.window->OfferUnnamedRecovery();
+    QCOMPARE(editor.prompt.choiceQuestions.size(), 2);
+    QVERIFY(editor.prompt.choiceQuestions.first().endsWith(offerText(second) + otherKept + choices));
+    QVERIFY(editor.prompt.choiceQuestions.last().endsWith(offerText(first) + choices));
+    QVERIFY(!QFileInfo::exists(second));
+    QCOMPARE(editor.Text(QStringLiteral("lineEdit_AircraftName")), QStringLiteral("Trainer"));
+    editor.prompt.paths << rig.profiles + QStringLiteral("trainer.cfg");
+    editor.Trigger(QStringLiteral("actionSave"));
+    QCOMPARE(editor.window->GetOpenFile(), rig.profiles + QStringLiteral("trainer.cfg"));
+    QCOMPARE(QDir(rig.profiles).entryList({QStringLiteral("*.recovery")}), QStringList());
 }
 
 QTEST_MAIN(TestMainWindowAircraftConfig)

@@ -179,6 +179,8 @@ private slots:
     void pickReplacesUpperAir();
     void pickedAgainFetchesUpperAirAgain();
     void saveNamedByWeatherTime();
+    void saveNamedByCurrentWeatherTime_data();
+    void saveNamedByCurrentWeatherTime();
     void storedUpperAir();
     void saveAndLoadRoundTrip();
     void saveSaysWhatIsMissing_data();
@@ -704,10 +706,59 @@ void TestHistory::saveNamedByWeatherTime()
     rig.controller->OnSaveWX();
     QCOMPARE(rig.view->descriptionPresets.last().time, Utc(11, 50));
 
-    // Back to current weather: now.
+    // Back to current weather, with no report that tells a time: now.
     history->SetStoredWeather(false);
     rig.controller->OnSaveWX();
     QCOMPARE(rig.view->descriptionPresets.last().time, Utc(12, 5));
+}
+
+// Current weather is named by the time of its newest METAR, however long ago it was downloaded:
+// the time its reports have, the one its age is said from, not the time of the save.
+void TestHistory::saveNamedByCurrentWeatherTime_data()
+{
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<bool>("outdated");
+    QTest::newRow("fresh, ten minutes after its newest report") << 12 << 40 << false;
+    QTest::newRow("outdated, five hours after it") << 17 << 45 << true;
+}
+
+void TestHistory::saveNamedByCurrentWeatherTime()
+{
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(bool, outdated);
+    // The bundle's METARs were observed on the 13th from 11:51 to 12:30 (LFPG 131230Z).
+    testsupport::FixedClock clock(2026, 12, 13, hour, minute);
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    rig.server.serveFixture(QStringLiteral("/weather_noaa.gz"), QStringLiteral("downloads/bundle.gz"));
+    rig.server.serveData(QStringLiteral("/grib_1x1.gz"), "wind");
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
+    // The decode's end as the window gets it, with the age of the weather said.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.view->HasLine(QStringLiteral("finished initialization of weather data: 12 Metars"), 1),
+                             30000);
+    QCOMPARE(ControllerTestAccess::GetWeatherWrapper(rig.controller)->GetMetarCount(), 12);
+    QCOMPARE(rig.view->HasLine(QStringLiteral("outdated weather: the newest METAR of the weather in use is LFPG "
+                                              "131230Z of 2026-12-13 12:30 UTC"),
+                               2),
+             outdated);
+
+    rig.controller->OnSaveWX();
+    QCOMPARE(rig.view->descriptionPresets.size(), 1);
+    const StoredWeatherDescription preset = rig.view->descriptionPresets.first();
+    QCOMPARE(preset.time, Utc(12, 30));
+    QCOMPARE(preset.time.timeSpec(), Qt::UTC);
+
+    // Saved as proposed, the files and the list of stored weather carry that time.
+    rig.view->descriptionAnswers = {preset};
+    rig.controller->OnSaveWX();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
+    for (const QString& name : {"202612131230.xml", "202612131230.wx", "202612131230.gz"})
+        QVERIFY2(QFile::exists(rig.stored() + name), qPrintable(name));
+    WXFileData data;
+    QVERIFY(rig.history()->ReadWxFile(rig.stored() + QStringLiteral("202612131230.xml"), data));
+    QCOMPARE(data.time, QDateTime(QDate(2026, 12, 13), QTime(12, 30)));
 }
 
 void TestHistory::storedUpperAir()
@@ -752,7 +803,8 @@ void TestHistory::saveAndLoadRoundTrip()
 
     rig.DescribeSave(QStringLiteral("Gusty Frankfurt"), QStringLiteral("a & b"));
     rig.controller->OnSaveWX();
-    // No aircraft position: no airport within 20 NM. The time offered is now, in UTC.
+    // No aircraft position: no airport within 20 NM. The time offered is that of the newest METAR
+    // (131200Z; the others are of 11:20 to 11:53), in UTC.
     QCOMPARE(rig.view->descriptionPresets.size(), 1);
     QCOMPARE(rig.view->descriptionPresets.first().title, QStringLiteral("Weather for "));
     QCOMPARE(rig.view->descriptionPresets.first().location, QString());

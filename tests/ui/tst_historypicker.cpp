@@ -346,7 +346,8 @@ void TestHistoryPicker::presetTimeHasWeather()
         }
     }
     QVERIFY2(!gribRequests.isEmpty(), "the upper air of 10:30 was not requested");
-    QVERIFY(view.findChild<QLabel*>(QStringLiteral("label_weatherTime"))->text().contains(QStringLiteral("11:00:00")));
+    QCOMPARE(view.findChild<QLabel*>(QStringLiteral("label_weatherTime"))->text(),
+             QStringLiteral("2026-12-13 11:00 UTC"));
 }
 
 void TestHistoryPicker::everyListedTimeComes_data()

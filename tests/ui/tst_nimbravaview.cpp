@@ -1045,8 +1045,8 @@ void TestNimbravaView::viewCallsReachThePanels()
     QVERIFY(!request->isEnabled());
     view.Backend().WeatherPanel().EnableGetMetarButton(true);
     QVERIFY(request->isEnabled());
-    view.Backend().WeatherPanel().SetWeatherTime(QStringLiteral("Sun Dec 13 10:15:00 2026"));
-    QCOMPARE(text(panel, "label_weatherTime"), QStringLiteral("Sun Dec 13 10:15:00 2026"));
+    view.Backend().WeatherPanel().SetWeatherTime(QStringLiteral("2026-12-13 10:15 UTC"));
+    QCOMPARE(text(panel, "label_weatherTime"), QStringLiteral("2026-12-13 10:15 UTC"));
 
     view.Backend().LiveData().SetSimInterfaceInfo(QStringLiteral("X-Plane 12 - Nimbrava Bridge"));
     view.Backend().LiveData().SetJobCount(2);

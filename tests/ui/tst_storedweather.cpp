@@ -302,7 +302,7 @@ void TestStoredWeather::loadFollowsTheWeather()
     history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15), Qt::UTC));
     history->SetHistoryWeather(true);
     auto* label = start.view->findChild<QLabel*>(QStringLiteral("label_weatherTime"));
-    start.view->Backend().WeatherPanel().SetWeatherTime(history->GetHistoryTime().toString());
+    start.view->Backend().WeatherPanel().SetWeatherTime(QStringLiteral("2026-12-13 10:15 UTC"));
     QSignalSpy fetched(ControllerTestAccess::GetUpperAirFetcher(start.controller), &UpperAirFetcher::sigGribFetched);
 
     start.runner.onDialog = [](QDialog& dialog) {
@@ -311,7 +311,8 @@ void TestStoredWeather::loadFollowsTheWeather()
     };
     start.view->FindAction(QStringLiteral("action_loadwx"))->trigger();
     QVERIFY(history->IsStoredWeather());
-    QCOMPARE(label->text(), QDateTime(QDate(2026, 12, 13), QTime(11, 50), Qt::UTC).toString());
+    // In the form of the panel's other times, not Qt's default one.
+    QCOMPARE(label->text(), QStringLiteral("2026-12-13 11:50 UTC"));
     QVERIFY(fetched.count() == 1 || fetched.wait(30000));
     QCOMPARE(fetched.first().first().toInt(), 1);
     aviation::weather::Grib grib;
