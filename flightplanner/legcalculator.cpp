@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "aviation/grib.h"
 #include "aviation/metar.h"
@@ -17,6 +19,7 @@
 #include "flightplanner/plannerservices.h"
 #include "flightplanner/plantotals.h"
 #include "navdata/qwaypoint.h"
+#include "weather/choosereport.h"
 
 namespace {
 
@@ -57,12 +60,70 @@ struct Flown
     double dewPoint = 0.0;
 };
 
+// A place this low (10 m) is at the surface: it takes the file's own 10 m wind, which no level
+// aloft stands in for.
+constexpr int kSurfaceFeet = 33;
+
+// The upper air's values at the altitude: between or on its levels, the file's own surface values
+// at the surface; none below its lowest level or above its highest, where it says nothing.
+std::optional<aviation::weather::GribLayer> UpperAirAt(aviation::weather::Grib& grib, int altitude)
+{
+    std::optional<aviation::weather::GribLayer> layer = LevelWithinFile(grib, altitude);
+    if (!layer && altitude <= kSurfaceFeet && grib.GetLayerCount() > 0 && grib.IsWindKnown()) {
+        layer = grib.GetSurfaceLayer();
+    }
+    return layer;
+}
+
+// "FL350" for 35,000 ft.
+QString Level(int feet)
+{
+    return QStringLiteral("FL%1").arg(std::max(feet, 0) / 100, 3, 10, QLatin1Char('0'));
+}
+
+// "9,900 ft" below 18,000 ft, "FL339" from there up.
+QString FileHeight(int feet)
+{
+    if (feet >= 18000) {
+        return Level(feet);
+    }
+    const QString digits = QString::number(feet);
+    return (feet >= 1000 ? digits.left(digits.size() - 3) + QLatin1Char(',') + digits.right(3) : digits) +
+           QStringLiteral(" ft");
+}
+
+// Why the upper air of the text says nothing at the altitude: "the upper air there ends at FL339
+// (250 hPa)", "... starts at 9,900 ft (700 hPa)"; empty when it has no levels at all or one at
+// (or around) the altitude. The height is rounded into the file, so that it never reads as the
+// altitude flown.
+QString OutsideFileWhy(const QString& upperAirText, int altitude)
+{
+    aviation::weather::Grib grib(upperAirText.toStdWString(), true);
+    const std::vector<aviation::weather::GribLayer> levels = grib.GetLayers();
+    if (levels.empty() || UpperAirAt(grib, altitude)) {
+        return QString();
+    }
+    const auto [lowest, highest] = std::minmax_element(
+        levels.begin(), levels.end(), [](const aviation::weather::GribLayer& a, const aviation::weather::GribLayer& b) {
+            return a.GetAltitude() < b.GetAltitude();
+        });
+    const bool below = altitude < lowest->GetAltitude();
+    const aviation::weather::GribLayer& edge = below ? *lowest : *highest;
+    const int feet = below ? (edge.GetAltitude() + 99) / 100 * 100 : edge.GetAltitude() / 100 * 100;
+    const QString pressure =
+        edge.GetPressure() > 0.0f ? QStringLiteral(" (%1 hPa)").arg(qRound(edge.GetPressure())) : QString();
+    return (below ? QStringLiteral("the upper air there starts at %1%2")
+                  : QStringLiteral("the upper air there ends at %1%2"))
+        .arg(FileHeight(feet), pressure);
+}
+
 // The weather a piece is flown in: that of the point where it begins, at the altitude the leg is
 // flown. There is no climb: a leg from a point at its field (the departure) up to the cruise level
 // is flown at that level, in the upper air there at its start, not in the surface weather, so that
 // a route flies the same however many points describe it, a direct plan's one leg too. False when
-// that point found weather but no wind at the cruise level (no upper air there); without any
-// weather (speed kNoWind) the piece is flown in calm air.
+// that point found weather but no wind at the cruise level: no upper air there, or upper air with
+// no level at (or around) that altitude, which never lends its lowest or highest level's; without
+// any weather (speed kNoWind, no report) the piece is flown in calm air.
 bool PieceWeather(const QWaypoint& from, int cruisingAltitude, bool climbs, Flown& flown)
 {
     flown.direction = from.windDirection;
@@ -71,17 +132,17 @@ bool PieceWeather(const QWaypoint& from, int cruisingAltitude, bool climbs, Flow
     flown.dewPoint = from.dewPoint;
     if (climbs) {
         aviation::weather::Grib grib(from.upperAirText.toStdWString(), true);
-        const aviation::weather::GribLayer layer = grib.GetLayer(cruisingAltitude);
-        if (grib.GetLayerCount() > 0) {
-            flown.direction = layer.GetWind().GetDirection();
-            flown.speed = layer.GetWind().GetSpeed();
-            flown.temperature = layer.GetTemperature();
-            flown.dewPoint = layer.GetDewPoint();
+        const std::optional<aviation::weather::GribLayer> layer = UpperAirAt(grib, cruisingAltitude);
+        if (layer) {
+            flown.direction = layer->GetWind().GetDirection();
+            flown.speed = layer->GetWind().GetSpeed();
+            flown.temperature = layer->GetTemperature();
+            flown.dewPoint = layer->GetDewPoint();
         } else {
             flown.speed = kNoWind;
         }
     }
-    return flown.speed != kNoWind || from.metarText.isEmpty();
+    return flown.speed != kNoWind || (from.metarText.isEmpty() && from.upperAirText.isEmpty());
 }
 
 // A point of the leg's great circle, as the measures take it.
@@ -139,12 +200,6 @@ uint qHash(const PlacedPoint& point, uint seed = 0)
 {
     return ::qHash(point.lat, seed) ^ (::qHash(point.lon, seed) * 31U) ^ ::qHash(point.ident, seed) ^
            uint(point.elevation) ^ (uint(KindValue(point.type)) << 24);
-}
-
-// "FL350" for 35,000 ft.
-QString Level(int feet)
-{
-    return QStringLiteral("FL%1").arg(std::max(feet, 0) / 100, 3, 10, QLatin1Char('0'));
 }
 
 // How the lines of a calculation name the aircraft profile, at the start of a sentence or within.
@@ -463,11 +518,14 @@ void LegCalculator::LookUpPoint(QWaypoint& point, bool atField, bool sayNoWeathe
     } else {
         point.reportText = point.upperAirText;
         point.weatherSource = kSourceUpperAir;
-        const aviation::weather::GribLayer layer = grib.GetLayer(point.elevation);
-        point.temperature = layer.GetTemperature();
-        point.dewPoint = layer.GetDewPoint();
-        SetWind(point, layer.GetWind());
-        if (grib.GetLayerCount() == 0) {
+        // Upper air with no level at (or around) the altitude has no wind there: its lowest or
+        // highest level's is another height's.
+        const std::optional<aviation::weather::GribLayer> layer = UpperAirAt(grib, point.elevation);
+        const aviation::weather::GribLayer values = layer.value_or(aviation::weather::GribLayer());
+        point.temperature = values.GetTemperature();
+        point.dewPoint = values.GetDewPoint();
+        SetWind(point, values.GetWind());
+        if (!layer) {
             point.windSpeed = kNoWind;
         }
     }
@@ -490,6 +548,9 @@ void LegCalculator::CalculateLegs(Prepared& prepared, int cruisingAltitude,
     }
     // The points whose legs are not flown for want of upper air, said in one line at the end.
     QStringList withoutUpperAir;
+    // The points whose upper air has no level at the cruise altitude, by why, in order.
+    QHash<QString, QStringList> withoutLevel;
+    QStringList outsideOrder;
     for (int i = 0; i < legs; ++i) {
         if (KeepsLeg(i, prepared.keptAt, cruisingAltitude, aircraft, kept)) {
             const QWaypoint& leg = kept.plan.waypoints.at(prepared.keptAt.at(i + 1));
@@ -541,7 +602,15 @@ void LegCalculator::CalculateLegs(Prepared& prepared, int cruisingAltitude,
             // METAR downloaded, said for every point) the legs are flown in calm air. The first leg
             // climbs to the cruise level, a direct plan's one leg as every other.
             if (!PieceWeather(start, cruisingAltitude, i == 0 && k == 0, flown)) {
-                withoutUpperAir << start.ident.trimmed();
+                const QString outside = OutsideFileWhy(start.upperAirText, cruisingAltitude);
+                if (outside.isEmpty()) {
+                    withoutUpperAir << start.ident.trimmed();
+                } else {
+                    withoutLevel[outside] << start.ident.trimmed();
+                    if (!outsideOrder.contains(outside)) {
+                        outsideOrder << outside;
+                    }
+                }
                 noUpperAir = true;
                 break;
             }
@@ -623,6 +692,12 @@ void LegCalculator::CalculateLegs(Prepared& prepared, int cruisingAltitude,
                                why.isEmpty() ? QStringLiteral("none came for them") : why),
                       2);
     }
+    for (const QString& why : outsideOrder) {
+        m_output.log(QStringLiteral("(Flightplanworker) - No upper air at %1 for %2: the legs from there are not "
+                                    "calculated; %3")
+                         .arg(Level(cruisingAltitude), PlanTotals::Named(withoutLevel.value(why)), why),
+                     2);
+    }
 }
 
 bool LegCalculator::LookUpRoute(QList<QWaypoint>& waypoints, const RouteFill& fill, const std::atomic_bool* cancel)
@@ -660,8 +735,8 @@ void LegCalculator::ClearWinds(QList<QWaypoint>& waypoints)
 
 void LegCalculator::FillWind(QWaypoint& point, aviation::weather::Metar&, aviation::weather::Grib& grib)
 {
-    const aviation::weather::GribLayer layer = grib.GetLayer(point.elevation);
-    if (grib.GetLayerCount() > 0) {
-        SetWind(point, layer.GetWind());
+    // No wind where the upper air has no level: never its lowest or highest level's.
+    if (const std::optional<aviation::weather::GribLayer> layer = UpperAirAt(grib, point.elevation)) {
+        SetWind(point, layer->GetWind());
     }
 }

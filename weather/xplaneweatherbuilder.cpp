@@ -334,18 +334,18 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         }
     } else {
         // Two layers about 30000 and 50000 ft from the file; left to X-Plane where the file has no
-        // level that high, and both without upper air, as for X-Plane 12.
+        // level that high (or none that low), and both without upper air, as for X-Plane 12.
         const bool aloft = report.GetLayerCount() > 2;
         for (int altitude : {30000, 50000}) {
-            if (!aloft || altitude > report.GetLayers().back().GetAltitude()) {
+            const std::optional<GribLayer> level = aloft ? LevelWithinFile(report, altitude) : std::nullopt;
+            if (!level) {
                 out->WindLayer.push_back(LeftAloneWindLayer(static_cast<float>(FeetToMetres(altitude))));
                 continue;
             }
-            const GribLayer level = report.GetLayer(altitude);
             XPlaneWindLayer layer;
-            layer.Alt = static_cast<float>(FeetToMetres(level.GetAltitude()));
-            layer.Dir = static_cast<float>(conversionmath::WrapDegrees(level.GetWind().GetDirection()));
-            layer.Speed = static_cast<float>(level.GetWind().GetSpeed());
+            layer.Alt = static_cast<float>(FeetToMetres(level->GetAltitude()));
+            layer.Dir = static_cast<float>(conversionmath::WrapDegrees(level->GetWind().GetDirection()));
+            layer.Speed = static_cast<float>(level->GetWind().GetSpeed());
             layer.Temperature = -100.0f;
             out->WindLayer.push_back(layer);
         }

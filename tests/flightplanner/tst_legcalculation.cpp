@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "aviation/grib.h"
 #include "aviation/metar.h"
@@ -194,6 +196,8 @@ private slots:
     void newWeatherMakesTheKeptWeatherStale_data();
     void newWeatherMakesTheKeptWeatherStale();
     void pointWithoutUpperAirIsNeverFlownInCalmAir();
+    void upperAirWithoutTheCruiseLevel_data();
+    void upperAirWithoutTheCruiseLevel();
     void directPlanFliesAsTheRouteWithPoints_data();
     void directPlanFliesAsTheRouteWithPoints();
     void directPlanAtAnotherLevelIsFlownAgain();
@@ -911,6 +915,154 @@ HandFlight FlyByHand(const QStation& from, const QStation& to, double tas, doubl
 
 } // namespace
 
+namespace {
+
+// One pressure level of an upper-air report: hPa, height in metres, its groups as sent.
+struct UpperLevel
+{
+    int hpa;
+    int metres;
+    const char* groups;
+};
+
+// The levels of the route fixtures, each with a wind of its own, so that a level lent for another
+// height shows in the time.
+const UpperLevel kUpperLevels[] = {
+    {1000, 111, "0000111 07420 24012"},  {925, 762, "9200762 03237 24018"},   {850, 1457, "8501457 01355 24524"},
+    {700, 3012, "7003012 11557 25030"},  {600, 4206, "6004206 19159 26040"},  {500, 5574, "5005574 28160 26550"},
+    {400, 7185, "4007185 38562 27060"},  {300, 9164, "3009164 51564 28070"},  {250, 10363, "2510363 56566 28580"},
+    {200, 11784, "2011784 56567 29090"}, {150, 13608, "1513608 56569 29595"}, {100, 16180, "1016180 56571 30000"},
+};
+
+// An upper-air report with the levels from lowestHpa up to highestHpa.
+QString UpperAirOf(int lowestHpa, int highestHpa)
+{
+    QString text = QStringLiteral("GRIB 13120 12000 99500 10086 99012 08224 24012");
+    for (const UpperLevel& level : kUpperLevels) {
+        if (level.hpa <= lowestHpa && level.hpa >= highestHpa) {
+            text += QLatin1Char(' ') + QLatin1String(level.groups);
+        }
+    }
+    return text + QStringLiteral(" L3000 M5000 H2000");
+}
+
+// The wind on the line between the two levels around the altitude, as the test works it out: the
+// heights in whole feet, direction and speed each on its line.
+aviation::weather::Wind WindBetweenLevels(int altitude)
+{
+    const auto feet = [](int metres) { return int(metres / 0.3048); };
+    const auto wind = [](const UpperLevel& level) {
+        const QString group = QString::fromLatin1(level.groups).section(QLatin1Char(' '), 2);
+        return std::pair<double, double>(group.left(3).toDouble(), group.mid(3).toDouble());
+    };
+    for (std::size_t i = 0; i + 1 < std::size(kUpperLevels); ++i) {
+        const UpperLevel& lower = kUpperLevels[i];
+        const UpperLevel& upper = kUpperLevels[i + 1];
+        if (feet(lower.metres) <= altitude && altitude < feet(upper.metres)) {
+            const double share = double(altitude - feet(lower.metres)) / (feet(upper.metres) - feet(lower.metres));
+            const auto [lowDirection, lowSpeed] = wind(lower);
+            const auto [highDirection, highSpeed] = wind(upper);
+            return aviation::weather::Wind(lowDirection + (highDirection - lowDirection) * share,
+                                           lowSpeed + (highSpeed - lowSpeed) * share, -1.0, 0.0);
+        }
+    }
+    return aviation::weather::Wind();
+}
+
+} // namespace
+
+void TestLegCalculation::upperAirWithoutTheCruiseLevel_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("onlyAtP1");
+    QTest::addColumn<int>("cruise");
+    QTest::addColumn<QString>("why");
+
+    const QString starts = QStringLiteral("the upper air there starts at 9,900 ft (700 hPa)");
+    const QString ends = QStringLiteral("the upper air there ends at FL339 (250 hPa)");
+    QTest::newRow("700-200 hPa, 6,500 ft: below") << "700-200" << false << 6500 << starts;
+    QTest::newRow("700-200 hPa, 12,000 ft: within") << "700-200" << false << 12000 << QString();
+    QTest::newRow("1000-250 hPa, FL400: above") << "1000-250" << false << 40000 << ends;
+    QTest::newRow("1000-250 hPa, FL300: within") << "1000-250" << false << 30000 << QString();
+    // Upper air of every level elsewhere: the legs from the other points are flown, the total is
+    // not the route's.
+    QTest::newRow("700-200 hPa at P1 alone, 6,500 ft") << "700-200" << true << 6500 << starts;
+    QTest::newRow("1000-250 hPa at P1 alone, FL400") << "1000-250" << true << 40000 << ends;
+}
+
+void TestLegCalculation::upperAirWithoutTheCruiseLevel()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, onlyAtP1);
+    QFETCH(int, cruise);
+    QFETCH(QString, why);
+    // EDDF to LSZH through a point halfway along the great circle, in the jet at 400 kt.
+    LegRig rig;
+    const Route airports = RouteNamed(QStringLiteral("EDDF-LSZH"));
+    rig.navdata.AddAirport(airports.from);
+    rig.navdata.AddAirport(airports.to);
+    const QWaypoint from = rig.Airport(airports.from.ident);
+    const QWaypoint to = rig.Airport(airports.to.ident);
+    const QWaypoint p1 = OnGreatCircle(QStringLiteral("P1"), from, to, 0.5);
+    const QString cut = file == QLatin1String("700-200") ? UpperAirOf(700, 200) : UpperAirOf(1000, 250);
+    const QString whole = UpperAirOf(1000, 100);
+    rig.services.weather = [&](const Position& position, aviation::weather::Metar& metar, aviation::weather::Synop&,
+                               aviation::weather::Grib& grib) {
+        metar = aviation::weather::Metar(L"EDDF 131150Z 09015KT 9999 08/04 Q1012");
+        metar.Decode();
+        const bool atP1 = position == Position(p1.lat, p1.lon);
+        grib = aviation::weather::Grib(((!onlyAtP1 || atP1) ? cut : whole).toStdWString(), true);
+        return 0;
+    };
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan = rig.Plan({from, p1, to}, cruise);
+
+    QVERIFY(rig.worker.Calculate(plan, rig.aircraft));
+    const PlanTotals totals = PlanTotals::Of(plan);
+    const QWaypoint& atP1 = plan.waypoints.at(1);
+    if (why.isEmpty()) {
+        // Within the file: flown in the wind between its two levels around the cruise altitude, the
+        // time that of the great circle flown by hand in it.
+        const aviation::weather::Wind wind = WindBetweenLevels(cruise);
+        QVERIFY(totals.timeKnown && totals.fuelKnown);
+        const HandFlight byHand = FlyByHand(from, to, 400.0, wind.GetDirection(), wind.GetSpeed());
+        QVERIFY2(
+            qAbs(totals.minutes - byHand.minutes) < 0.05,
+            qPrintable(
+                QStringLiteral("%1 min, by hand %2").arg(totals.minutes, 0, 'f', 3).arg(byHand.minutes, 0, 'f', 3)));
+        QVERIFY(qAbs(totals.fuel - byHand.minutes / 60.0 * 5000.0) < 5.0);
+        QVERIFY(qAbs(atP1.windDirection - wind.GetDirection()) < 1e-6);
+        QVERIFY(qAbs(atP1.windSpeed - wind.GetSpeed()) < 1e-6);
+        for (int i = 1; i < plan.waypoints.size(); ++i) {
+            QVERIFY(qAbs(plan.waypoints.at(i).legWindSpeed - wind.GetSpeed()) < 1e-6);
+        }
+        QCOMPARE(LogLines(log), QStringList());
+        return;
+    }
+    // Outside it: no level lent from below or above. The legs from the points whose file says
+    // nothing at that altitude have no figures, the total reads "--", and the line names the
+    // points and says where their upper air ends.
+    QCOMPARE(int(atP1.windSpeed), -1);
+    if (!onlyAtP1) {
+        QCOMPARE(atP1.groundSpeed, -1.0);
+    }
+    QCOMPARE(plan.waypoints.at(2).groundSpeed, -1.0);
+    QCOMPARE(plan.waypoints.at(2).legMinutes, -1.0);
+    QCOMPARE(plan.waypoints.at(2).fuel, -1.0);
+    QVERIFY(!totals.timeKnown && !totals.fuelKnown);
+    const QString named = onlyAtP1 ? QStringLiteral("P1") : QStringLiteral("EDDF, P1");
+    QCOMPARE(LogLines(log), QStringList{QStringLiteral("2 (Flightplanworker) - No upper air at %1 for %2: the legs "
+                                                       "from there are not calculated; %3")
+                                            .arg(cruise >= 10000 ? QStringLiteral("FL%1").arg(cruise / 100)
+                                                                 : QStringLiteral("FL0%1").arg(cruise / 100),
+                                                 named, why)});
+    if (onlyAtP1) {
+        // The leg from EDDF is flown in its own upper air; the total names the leg left out.
+        QVERIFY(atP1.groundSpeed > 0.0);
+        QCOMPARE(totals.LeftOutNote(), QStringLiteral("without figures for the leg P1 - LSZH"));
+    }
+}
+
 void TestLegCalculation::directPlanFliesAsTheRouteWithPoints_data()
 {
     QTest::addColumn<QString>("route");
@@ -1079,8 +1231,10 @@ void TestLegCalculation::weatherOfEveryKindOfPoint()
     QVERIFY(fixA.upperAirText.startsWith(QStringLiteral("GRIB 13120 12000 99505 10040")));
     QCOMPARE(fixA.reportText, fixA.upperAirText);
     QVERIFY(fixA.metarText.startsWith(QStringLiteral("EDFH ")));
-    QCOMPARE(int(fixA.windDirection), 230);
-    QCOMPARE(int(fixA.windSpeed), 11);
+    // At 0 ft, below the lowest level (1000 hPa, 364 ft, 230/11): the file's own wind at 10 m,
+    // never that level's.
+    QCOMPARE(int(fixA.windDirection), 240);
+    QCOMPARE(int(fixA.windSpeed), 12);
     QCOMPARE(fixA.elevation, 0);
 
     // An airport flown over at the cruise level has the weather there: the upper air at 35,000 ft
@@ -1299,10 +1453,11 @@ void TestLegCalculation::routeWeather()
     QFETCH(bool, winds);
     LegRig rig;
     QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
-    // The third point lies out of every METAR's reach; the caller set the altitudes.
-    QList<QWaypoint> route{MakeNavaid(QStringLiteral("MID"), 50.0, 8.6),
-                           At(MakeFix(QStringLiteral("WPTB"), 51.5, -0.5), 10000),
-                           MakeFix(QStringLiteral("PACIF"), 0.0, -150.0), MakeFix(QStringLiteral("LAST"), 50.0, 8.6)};
+    // The third point lies out of every METAR's reach; the caller set the altitudes, within the
+    // upper air's levels (364 ft is its 1000 hPa level's height).
+    QList<QWaypoint> route{
+        At(MakeNavaid(QStringLiteral("MID"), 50.0, 8.6), 364), At(MakeFix(QStringLiteral("WPTB"), 51.5, -0.5), 10000),
+        MakeFix(QStringLiteral("PACIF"), 0.0, -150.0), At(MakeFix(QStringLiteral("LAST"), 50.0, 8.6), 364)};
 
     QVERIFY(!(winds ? rig.worker.GetRouteWinds(route) : rig.worker.GetRouteMetars(route)));
     QCOMPARE(LogLines(log), QStringList{kNoWeather});
@@ -1333,6 +1488,26 @@ void TestLegCalculation::routeWeather()
     route.removeAt(2);
     QVERIFY(winds ? rig.worker.GetRouteWinds(route) : rig.worker.GetRouteMetars(route));
     QCOMPARE(winds ? int(route.at(2).windDirection) : int(route.at(2).weatherSource), winds ? 240 : 1);
+
+    if (winds) {
+        // Where the report at 50.5 N 4 E says 240/12 at 10 m and 230/11 at 1000 hPa (364 ft): its
+        // own wind at the surface and on its levels, none between the ground and its lowest level
+        // nor above its highest (100 hPa, 53,083 ft): never a level's lent to another height.
+        QList<QWaypoint> heights{
+            MakeFix(QStringLiteral("GROUND"), 50.5, 4.0), At(MakeFix(QStringLiteral("LOW"), 50.5, 4.0), 200),
+            At(MakeFix(QStringLiteral("LOWEST"), 50.5, 4.0), 364), At(MakeFix(QStringLiteral("TOP"), 50.5, 4.0), 53083),
+            At(MakeFix(QStringLiteral("HIGH"), 50.5, 4.0), 53100)};
+        QVERIFY(rig.worker.GetRouteWinds(heights));
+        QStringList shown;
+        for (const QWaypoint& point : heights) {
+            shown << QStringLiteral("%1/%2").arg(point.windDirection).arg(point.windSpeed);
+        }
+        QCOMPARE(shown.at(0), QStringLiteral("240/12"));
+        QCOMPARE(int(heights.at(1).windSpeed), -1);
+        QCOMPARE(shown.at(2), QStringLiteral("230/11"));
+        QCOMPARE(shown.at(3), QStringLiteral("270/78"));
+        QCOMPARE(int(heights.at(4).windSpeed), -1);
+    }
 }
 
 QTEST_MAIN(TestLegCalculation)

@@ -2,8 +2,12 @@
 
 #include <QComboBox>
 #include <QGraphicsPixmapItem>
+#include <QLabel>
 #include <QTemporaryDir>
 
+#include "aviation/grib.h"
+#include "aviation/metar.h"
+#include "aviation/position.h"
 #include "navdata/qflightplan.h"
 #include "plannerui/mainwidgetflightplanner.h"
 #include "plannerui/tablewidgetwaypoints.h"
@@ -24,6 +28,7 @@ private slots:
     void variableWindAtEveryView_data();
     void variableWindAtEveryView();
     void directPlanShowsTheWindFlown();
+    void noWindWhereTheUpperAirHasNoLevel();
 };
 
 void TestWindShown::variableWindAtEveryView_data()
@@ -126,6 +131,80 @@ void TestWindShown::directPlanShowsTheWindFlown()
     const QString log = rig.Log();
     QCOMPARE(log.count(QStringLiteral("<td>%1</td>").arg(surface)), 1);
     QCOMPARE(log.count(QStringLiteral("<td>%1</td>").arg(aloft)), 1);
+}
+
+// EDDF-MID-EDDM at 6,500 ft, where MID's upper air starts at 700 hPa (9,882 ft): MID has no wind at
+// the cruise level, in no view (no barb on the map, the level above never lent), and the leg from
+// it has no figures: "--" named in the totals of the table, the flight log and the PDF, and the
+// message line says why.
+void TestWindShown::noWindWhereTheUpperAirHasNoLevel()
+{
+    testsupport::MapProbe* map = nullptr;
+    testsupport::PlannerWindowRig rig(true, [&map](int, QWidget* tab, QWidget*, Settings* settings) -> MapBase* {
+        map = new testsupport::MapProbe(tab, settings);
+        return map;
+    });
+    QVERIFY(rig.ready);
+    QVERIFY(map);
+    rig.services.settings->setMapWind(true);
+    const auto same = testsupport::FakePlannerServices::SameWeatherEverywhere(QStringLiteral("27020"));
+    const aviation::Position mid(49.2, 10.1);
+    rig.services.weather = [same, mid](const aviation::Position& position, aviation::weather::Metar& metar,
+                                       aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
+        const int found = same(position, metar, synop, grib);
+        if (position == mid) {
+            // The levels from 700 hPa up, with a wind of their own.
+            const QString levels = QString::fromStdWString(grib.GetRawText()).section(QStringLiteral(" 7003012"), 1);
+            grib = aviation::weather::Grib((QStringLiteral("GRIB 13120 12000 99492 10101 99012 08224 24012 7003012") +
+                                            QString(levels).replace(QStringLiteral("27020"), QStringLiteral("09045")))
+                                               .toStdWString(),
+                                           true);
+        }
+        return found;
+    };
+    QFlightplan plan;
+    plan.departure = rig.worker.FindAirport(QStringLiteral("EDDF"));
+    plan.destination = rig.worker.FindAirport(QStringLiteral("EDDM"));
+    plan.cruisingAltitude = 6500;
+    plan.waypoints << QWaypoint(plan.departure)
+                   << testsupport::MakeFix(QStringLiteral("MID"), mid.GetLatitude(), mid.GetLongitude())
+                   << QWaypoint(plan.destination);
+    rig.window->SetFlightplan(plan);
+    rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
+    QVERIFY(rig.WaitForJob());
+    QCOMPARE(rig.calculatedPlans.size(), 1);
+
+    const QWaypoint atMid = rig.window->GetFlightplan().waypoints.at(1);
+    QCOMPARE(int(atMid.windSpeed), -1);
+    auto* table = rig.Child<TableWidgetWaypoints>("tableWidget_waypoints");
+    // MID's row shows the leg flown to it from EDDF, in EDDF's upper air.
+    QCOMPARE(table->item(1, TableWidgetWaypoints::ColumnWind)->text(), QString::fromUtf8("270°/20 kt"));
+    QCOMPARE(table->item(2, TableWidgetWaypoints::ColumnTime)->text(), QStringLiteral("--"));
+    const QString note = QStringLiteral("without figures for the leg MID - EDDM");
+    const int total = table->rowCount() - 1;
+    QCOMPARE(table->item(total, TableWidgetWaypoints::ColumnTime)->text(), QStringLiteral("--"));
+    QCOMPARE(table->item(total, TableWidgetWaypoints::ColumnRemarks)->text(), note);
+    const QString said = rig.Child<QLabel>("label_progress")->text();
+    QVERIFY2(said.contains(QStringLiteral("No upper air at FL065 for MID: the legs from there are not calculated; the "
+                                          "upper air there starts at 9,900 ft (700 hPa)")),
+             qPrintable(said));
+
+    const QString log = rig.Log();
+    QVERIFY2(!log.contains(QString::fromUtf8("090°/45")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("<tr><td>Fuel Route:</td><td>-- (%1)</td></tr>").arg(note)), qPrintable(log));
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("plan.pdf"));
+    rig.prompt.paths << pdf;
+    rig.window->createPdfFlightplan();
+    const QString text = testsupport::PdfText(pdf).simplified();
+    QVERIFY2(text.contains(QStringLiteral("Fuel Route: -- (without")), qPrintable(text.right(1000)));
+    QVERIFY2(!text.contains(QString::fromUtf8("090°/45")), qPrintable(text.right(1000)));
+
+    // Barbs at the airports alone: MID has no wind at 6,500 ft.
+    QTRY_COMPARE(map->windSymbols().size(), 2);
+    for (const QGraphicsPixmapItem* barb : map->windSymbols()) {
+        QVERIFY2(!barb->toolTip().contains(QStringLiteral("090")), qPrintable(barb->toolTip()));
+    }
 }
 
 QTEST_MAIN(TestWindShown)
