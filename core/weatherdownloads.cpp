@@ -6,10 +6,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
 #include <QPair>
 #include <QScopedValueRollback>
 #include <QTextStream>
-#include <QMetaObject>
 #include <QUrl>
 #include <QVariant>
 
@@ -283,9 +283,8 @@ void WeatherDownloads::Choose(WeatherChoice::Kind kind)
     history->SetHistoryWeather(kind == WeatherChoice::Kind::Historical);
     history->SetStoredWeather(kind == WeatherChoice::Kind::Stored);
     // A past choice carries its time or file: a later pick that fails goes back to it.
-    const int choice = m_choice->Choose(kind, kind == WeatherChoice::Kind::Current
-                                                  ? QVariant()
-                                                  : QVariant::fromValue(history->Chosen()));
+    const int choice = m_choice->Choose(
+        kind, kind == WeatherChoice::Kind::Current ? QVariant() : QVariant::fromValue(history->Chosen()));
     Log(QStringLiteral("the user chose %1: what was downloaded for an earlier choice is dropped")
             .arg(WeatherChoice::Name(kind)),
         1);
@@ -872,7 +871,7 @@ void WeatherDownloads::UpperAirBackAfterPick()
     // for the pick.
     const bool past = m_parts.history->IsHistoryWeather() || m_parts.history->IsStoredWeather();
     m_parts.upperAir->ReplaceForWeatherInUse(past && m_parts.aircraftPosition ? m_parts.aircraftPosition()
-                                                                             : aviation::Position());
+                                                                              : aviation::Position());
     if (m_parts.cycle)
         m_parts.cycle->UpperAirRenewed();
 }

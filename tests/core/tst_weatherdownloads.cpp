@@ -1225,13 +1225,19 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse_data()
 
     const QString historical = QStringLiteral("The weather in use stays (historical weather of 2026-12-13 10:15 UTC).");
     const QString current = QStringLiteral("The weather in use stays; current weather comes with the next download.");
-    QTest::newRow("historical in use, the pick's file missing") << "history" << "missing" << historical;
-    QTest::newRow("historical in use, the pick's file short") << "history" << "few" << historical;
-    QTest::newRow("historical in use, no file for the pick's time") << "history" << "unlisted" << historical;
+    QTest::newRow("historical in use, the pick's file missing") << "history"
+                                                                << "missing" << historical;
+    QTest::newRow("historical in use, the pick's file short") << "history"
+                                                              << "few" << historical;
+    QTest::newRow("historical in use, no file for the pick's time") << "history"
+                                                                    << "unlisted" << historical;
     QTest::newRow("stored in use, the pick's file missing")
-        << "stored" << "missing" << QStringLiteral("The weather in use stays (stored weather of 2026-12-13 11:50 UTC).");
-    QTest::newRow("current in use, the pick's file missing") << "current" << "missing" << current;
-    QTest::newRow("current in use, the pick's file short") << "current" << "few" << current;
+        << "stored"
+        << "missing" << QStringLiteral("The weather in use stays (stored weather of 2026-12-13 11:50 UTC).");
+    QTest::newRow("current in use, the pick's file missing") << "current"
+                                                             << "missing" << current;
+    QTest::newRow("current in use, the pick's file short") << "current"
+                                                           << "few" << current;
 }
 
 // A pick that fails leaves the user's choice whose weather is in use as it was: its mode, its time,
@@ -1303,8 +1309,8 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
     }
     QVERIFY(flight.rig.Settle());
     QVERIFY(flight.UpdateNow());
-    const QString pressure = inUse == QLatin1String("current") ? QStringLiteral("Press=29.88:")
-                                                               : QStringLiteral("Press=30.24:");
+    const QString pressure =
+        inUse == QLatin1String("current") ? QStringLiteral("Press=29.88:") : QStringLiteral("Press=30.24:");
     QVERIFY2(flight.LastWeatherValues().startsWith(pressure), qPrintable(flight.LastWeatherValues()));
     const QString frameInUse = FrameWithoutClouds(flight.peer);
     QVERIFY(frameInUse.contains(QStringLiteral("WindLayer{")));
@@ -1347,8 +1353,9 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
         server.releaseHeld();
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return !flight.rig.view->LinesWith(QStringLiteral("the upper air came for a weather no longer in use: "
-                                                                  "dropped"))
+                return !flight.rig.view
+                            ->LinesWith(QStringLiteral("the upper air came for a weather no longer in use: "
+                                                       "dropped"))
                             .isEmpty();
             },
             20000));

@@ -423,8 +423,8 @@ void TestWeatherWorker::failedChoiceGivesWayToTheOneInUse()
 
     // A stored weather whose file holds no weather: kept out, the choice in use stays known.
     const int failed = choice->Choose(Kind::Stored, QStringLiteral("11:50"));
-    QVERIFY(Run({WeatherWorkerJob::Decode(QStringLiteral("[METAR]\ngarbage\n[/METAR]\n"), BundleOrigin::Past,
-                                          failed)}));
+    QVERIFY(
+        Run({WeatherWorkerJob::Decode(QStringLiteral("[METAR]\ngarbage\n[/METAR]\n"), BundleOrigin::Past, failed)}));
     QVERIFY(!m_results.last().decode->adopted);
     QVERIFY(!m_results.last().decode->outdated);
     QCOMPARE(choice->InUse().generation, inUse);
