@@ -181,6 +181,22 @@ void ControllerHistoryWX::SetStoredWeather(bool on)
     emit sigStateChanged();
 }
 
+ControllerHistoryWX::PastChoice ControllerHistoryWX::Chosen() const
+{
+    return PastChoice{m_historical, m_stored, m_historyTime, m_historyClockStart, m_withSynop, m_selectedStored};
+}
+
+void ControllerHistoryWX::Restore(const PastChoice& choice)
+{
+    m_historical = choice.historical;
+    m_stored = choice.stored;
+    m_historyTime = choice.historyTime;
+    m_historyClockStart = choice.historyClockStart;
+    m_withSynop = choice.withSynop;
+    m_selectedStored = choice.storedWeather;
+    emit sigStateChanged();
+}
+
 int ControllerHistoryWX::CountHistoryEntries(int type) const
 {
     int count = 0;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -111,6 +112,22 @@ public:
     bool IsSynopWanted() const { return m_withSynop; }
     const WXFileData& GetSelectedStoredWeather() const { return m_selectedStored; }
 
+    // What identifies the past weather chosen now, so that it can be the choice again when a later
+    // pick fails: the modes, the picked time and when its clock started, the SYNOPs wanted, the
+    // stored weather.
+    struct PastChoice
+    {
+        bool historical = false;
+        bool stored = false;
+        QDateTime historyTime;
+        std::int64_t historyClockStart = 0;
+        bool withSynop = false;
+        WXFileData storedWeather;
+    };
+    PastChoice Chosen() const;
+    // The choice again, its history clock running on from where it started.
+    void Restore(const PastChoice& choice);
+
     // "Save WX": describes and writes the stores' reports with the upper air in use (fetched first
     // where it is the server's file).
     void SaveWX();
@@ -166,3 +183,5 @@ private:
     // Parts of the last save that could not be written, for the message at its end.
     QStringList m_saveMissing;
 };
+
+Q_DECLARE_METATYPE(ControllerHistoryWX::PastChoice)

@@ -6,11 +6,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
 #include <QPair>
 #include <QScopedValueRollback>
 #include <QTextStream>
-#include <QMetaObject>
 #include <QUrl>
+#include <QVariant>
 
 #include <algorithm>
 #include <functional>
@@ -288,7 +289,9 @@ void WeatherDownloads::Choose(WeatherChoice::Kind kind)
     ControllerHistoryWX* history = m_parts.history;
     history->SetHistoryWeather(kind == WeatherChoice::Kind::Historical);
     history->SetStoredWeather(kind == WeatherChoice::Kind::Stored);
-    const int choice = m_choice->Choose(kind);
+    // A past choice carries its time or file: a later pick that fails goes back to it.
+    const int choice = m_choice->Choose(
+        kind, kind == WeatherChoice::Kind::Current ? QVariant() : QVariant::fromValue(history->Chosen()));
     Log(QStringLiteral("the user chose %1: what was downloaded for an earlier choice is dropped")
             .arg(WeatherChoice::Name(kind)),
         1);
@@ -301,8 +304,8 @@ void WeatherDownloads::Choose(WeatherChoice::Kind kind)
     m_userAsked = true;
     m_boxShown = false;
     StartDownload(m_settings->getWeatherSource());
-    // A choice that failed at once (no file for the time) fell back to the weather in use, upper air
-    // and all.
+    // A choice that failed at once (no file for the time) went back to the weather in use, whose
+    // upper air is still in the stores.
     if (!m_choice->IsLatest(choice))
         return;
     // The upper air of the chosen time, not that of the weather before. Current weather has current
@@ -322,11 +325,25 @@ bool WeatherDownloads::ForChoiceInUse(int choice, const QString& what)
     return false;
 }
 
-void WeatherDownloads::FallBackToCurrent()
+QString WeatherDownloads::BackToWeatherInUse()
 {
-    m_parts.history->SetHistoryWeather(false);
-    m_parts.history->SetStoredWeather(false);
-    m_choice->Choose(WeatherChoice::Kind::Current);
+    ControllerHistoryWX* history = m_parts.history;
+    const WeatherChoice::Choice back = m_choice->BackToWeatherInUse();
+    if (back.kind == WeatherChoice::Kind::Current) {
+        history->SetHistoryWeather(false);
+        history->SetStoredWeather(false);
+        m_panel->SetWeatherTime(QString());
+        m_parts.upperAir->PublishState();
+        return QStringLiteral("the weather in use stays; current weather comes with the next download");
+    }
+    // The past weather in use: its mode, its time running on from its pick, its files.
+    history->Restore(back.what.value<ControllerHistoryWX::PastChoice>());
+    const QDateTime time = history->WeatherInUseTime();
+    m_panel->SetWeatherTime(time.toString());
+    m_parts.upperAir->PublishState();
+    Log(QStringLiteral("back to the %1 in use").arg(WeatherChoice::Name(back.kind)), 1);
+    return QStringLiteral("the weather in use stays (%1 of %2 UTC)")
+        .arg(WeatherChoice::Name(back.kind), time.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
 }
 
 void WeatherDownloads::DropBundleFetchOfEarlierChoice()
@@ -540,19 +557,18 @@ void WeatherDownloads::DownloadHistoryWeather(int choice)
 {
     ControllerHistoryWX* history = m_parts.history;
     // The same box for either file, saying why. A pick that found no file leaves nothing behind:
-    // the weather in use stays current weather, no bar stays busy and the buttons work again.
-    const auto notFound = [this, history](const QString& why) {
-        Log(QStringLiteral("History Weather: ") + why, 3);
-        FallBackToCurrent();
+    // the weather in use stays, and so does the choice it was taken for; no bar stays busy and the
+    // buttons work again.
+    const auto notFound = [this](const QString& why) {
+        // The mode, the panel's time and the upper-air lookups follow the weather in use again.
+        const QString stays = BackToWeatherInUse();
+        Log(QStringLiteral("History Weather: %1; %2").arg(why, stays), 3);
         m_downloadRunning = false;
         m_status->OnProgressBar(0, 0, QString());
-        m_panel->SetWeatherTime(QString());
         if (m_weatherDecoded)
             m_panel->EnableGetMetarButton(true);
-        // The upper-air lookups follow the weather in use again.
-        m_parts.upperAir->PublishState();
         // Also a scheduled download finds it so: nothing waits for the answer.
-        m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), NotFoundText(why));
+        m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), NotFoundText(why, stays));
         ResumeWeatherCycle();
     };
     QString metarFile;
@@ -825,14 +841,15 @@ void WeatherDownloads::DecodeLost()
     m_decodesPending = std::max(0, m_decodesPending - 1);
 }
 
-QString WeatherDownloads::NotFoundText(const QString& why)
+QString WeatherDownloads::NotFoundText(const QString& why, const QString& stays)
 {
-    // The log's words, as a sentence of their own.
-    QString sentence = why;
-    if (!sentence.isEmpty())
-        sentence[0] = sentence.at(0).toUpper();
-    return tr("Metar not found") + QStringLiteral("\n\n") + sentence + QStringLiteral(".\n\n") +
-           tr("The weather in use stays; current weather comes with the next download.");
+    // The log's words, as sentences of their own.
+    const auto sentence = [](QString text) {
+        if (!text.isEmpty())
+            text[0] = text.at(0).toUpper();
+        return text + QLatin1Char('.');
+    };
+    return tr("Metar not found") + QStringLiteral("\n\n") + sentence(why) + QStringLiteral("\n\n") + sentence(stays);
 }
 
 void WeatherDownloads::PastWeatherRefused(int metars)
@@ -844,25 +861,24 @@ void WeatherDownloads::PastWeatherRefused(int metars)
     if (history->IsHistoryWeather())
         file = HistoryFileName(file);
     const QString why = QStringLiteral("%1 holds %2 METARs of the airports known here").arg(file).arg(metars);
-    Log(QStringLiteral("History Weather: %1; the weather in use stays and current weather comes with "
-                       "the next download")
-            .arg(why),
-        3);
-    FallBackToCurrent();
+    const QString stays = BackToWeatherInUse();
+    Log(QStringLiteral("History Weather: %1; %2").arg(why, stays), 3);
     m_pastRereads = 0;
     m_pastRereadWaiting = false;
-    m_panel->SetWeatherTime(QString());
     UpperAirBackAfterPick();
     // Also a scheduled download finds it so: nothing waits for the answer.
-    m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), NotFoundText(why));
+    m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), NotFoundText(why, stays));
 }
 
 void WeatherDownloads::UpperAirBackAfterPick()
 {
     // The pick's upper air, whether it came or is still on the way, goes; the weather in use has
-    // its own fetched again by the lookups, which run at once so that neither the panel nor the
-    // direct wind keeps what came for the pick.
-    m_parts.upperAir->ReplaceForWeatherInUse(aviation::Position());
+    // its own fetched again (a past one's file at once, for its time; current upper air by the
+    // lookups), which run at once so that neither the panel nor the direct wind keeps what came
+    // for the pick.
+    const bool past = m_parts.history->IsHistoryWeather() || m_parts.history->IsStoredWeather();
+    m_parts.upperAir->ReplaceForWeatherInUse(past && m_parts.aircraftPosition ? m_parts.aircraftPosition()
+                                                                              : aviation::Position());
     if (m_parts.cycle)
         m_parts.cycle->UpperAirRenewed();
 }

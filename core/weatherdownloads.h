@@ -181,8 +181,10 @@ private:
     // False, with a line in the log, when what a download of the choice of that generation brought
     // is no longer wanted: the user chose other weather since.
     bool ForChoiceInUse(int choice, const QString& what);
-    // Automatic work found the past weather chosen unusable: current weather is the choice again.
-    void FallBackToCurrent();
+    // The past weather chosen cannot be had: the choice whose weather is in use is the choice again,
+    // its mode, time and panel time with it (current weather when the failed choice was that one).
+    // Returns what the log and the box say stays.
+    QString BackToWeatherInUse();
     // The connect's download and status text (SimulatorConnected).
     void DownloadForConnectedSimulator();
     // Every line it writes is tagged with this class.
@@ -237,8 +239,9 @@ private:
     // A past weather picked could not be used: the upper air in the stores is the weather in use's
     // again.
     void UpperAirBackAfterPick();
-    // The box's text when past weather cannot be used: "Metar not found" and why.
-    static QString NotFoundText(const QString& why);
+    // The box's text when past weather cannot be used: "Metar not found", why, and what stays (as
+    // BackToWeatherInUse says it).
+    static QString NotFoundText(const QString& why, const QString& stays);
     // After a decode or a download that ended early: the weather timer runs again, so the cycle
     // goes on.
     void ResumeWeatherCycle();

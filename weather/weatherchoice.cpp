@@ -4,10 +4,11 @@
 
 #include "weather/weatherwrapper.h"
 
-int WeatherChoice::Choose(Kind kind)
+int WeatherChoice::Choose(Kind kind, const QVariant& what)
 {
     QMutexLocker lock(&m_lock);
     m_kind = kind;
+    m_what = what;
     return ++m_generation;
 }
 
@@ -27,6 +28,27 @@ bool WeatherChoice::IsLatest(int generation) const
 {
     QMutexLocker lock(&m_lock);
     return generation == m_generation;
+}
+
+WeatherChoice::Choice WeatherChoice::InUse() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_inUse;
+}
+
+WeatherChoice::Choice WeatherChoice::BackToWeatherInUse()
+{
+    QMutexLocker lock(&m_lock);
+    // The failed choice is the one in use (its own next download failed): nothing older to go
+    // back to.
+    if (m_inUse.generation == m_generation)
+        m_inUse = Choice();
+    m_kind = m_inUse.kind;
+    m_what = m_inUse.what;
+    // The weather in use is this choice's, under its new generation: a later failure of its own
+    // is told apart from one of a newer choice.
+    m_inUse.generation = ++m_generation;
+    return m_inUse;
 }
 
 QString WeatherChoice::Name(Kind kind)
@@ -49,5 +71,8 @@ WeatherChoice::TakeOver WeatherChoice::Adopt(int generation, WeatherWrapper& sto
     QMutexLocker lock(&m_lock);
     if (generation != m_generation)
         return TakeOver::Outdated;
-    return stores.AdoptIfTakesOver(staged, metarsInUse) ? TakeOver::Taken : TakeOver::Kept;
+    if (!stores.AdoptIfTakesOver(staged, metarsInUse))
+        return TakeOver::Kept;
+    m_inUse = Choice{m_kind, m_what, m_generation};
+    return TakeOver::Taken;
 }

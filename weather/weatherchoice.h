@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QVariant>
 
 class StagedWeather;
 class WeatherWrapper;
@@ -11,7 +12,8 @@ class WeatherWrapper;
 // generation one up; every download and its decode carry the generation they were started for,
 // and a bundle of an older generation never takes over, however late it comes. Choices are made on
 // the GUI thread; the take-over runs on the weather worker's thread, under the same lock, so that
-// once a choice is made nothing downloaded for the one before can land.
+// once a choice is made nothing downloaded for the one before can land. It also knows whose
+// weather is in use: a choice that fails gives way to that one, not to current weather.
 class WeatherChoice
 {
 public:
@@ -22,11 +24,28 @@ public:
         Outdated, // the bundle came for a choice no longer in use: dropped
     };
 
+    // A choice: its kind, what identifies it (a past choice's picked time or stored file, as the
+    // one who chose hands it; nothing for current weather) and its generation.
+    struct Choice
+    {
+        Kind kind = Kind::Current;
+        QVariant what;
+        int generation = 0;
+    };
+
     // GUI thread: the weather to fly from now on; returns the new generation.
-    int Choose(Kind kind);
+    int Choose(Kind kind, const QVariant& what = QVariant());
     Kind Chosen() const;
     int Generation() const;
     bool IsLatest(int generation) const;
+    // The choice whose bundle took over last: the weather in use is its. Current weather until one
+    // took over.
+    Choice InUse() const;
+    // GUI thread: the latest choice cannot be had (no file, too few reports). The choice whose
+    // weather is in use is the choice again, with a generation of its own so that nothing still
+    // coming for the failed one lands; when the failed choice is that one itself, its weather can
+    // no longer be had, and current weather is chosen. Returns the choice now.
+    Choice BackToWeatherInUse();
     // "current weather", "historical weather", "stored weather".
     static QString Name(Kind kind);
 
@@ -38,5 +57,8 @@ public:
 private:
     mutable QMutex m_lock;
     Kind m_kind = Kind::Current;
+    QVariant m_what;
     int m_generation = 0;
+    // Whose bundle took over last; its generation is the latest while no other choice was made since.
+    Choice m_inUse;
 };

@@ -5,12 +5,17 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 
+#include <QRegularExpression>
+
 #include <atomic>
 #include <memory>
 
+#include "aviation/grib.h"
+#include "aviation/position.h"
 #include "core/controller.h"
 #include "core/controllerhistorywx.h"
 #include "core/controllertestseam.h"
+#include "core/upperairfetcher.h"
 #include "core/weathercycle.h"
 #include "core/weatherdownloads.h"
 #include "fsinterface/bridgemessage.h"
@@ -68,6 +73,34 @@ QString FrankfurtInUse(WeatherWrapper& stores)
             return QString::fromStdWString(metar.GetRawText());
     }
     return QString();
+}
+
+// The raw upper-air report at Frankfurt in the stores; empty when there is none.
+QString FrankfurtUpperAir(WeatherWrapper& stores)
+{
+    aviation::weather::Grib grib;
+    if (!stores.GetGrib(aviation::Position(50.03, 8.57), grib))
+        return QString();
+    return QString::fromStdWString(grib.GetRawText());
+}
+
+// The X-Plane frame the bridge received last, without its cloud layers (whose high layer is drawn
+// at random with each update).
+QString FrameWithoutClouds(const BridgePeer& peer)
+{
+    QString frame = QString::fromStdString(peer.Received(9).last().GetDataString());
+    const int clouds = frame.indexOf(QStringLiteral("Cloudlayer{"));
+    const int end = frame.indexOf(QLatin1Char('}'), clouds);
+    if (clouds >= 0 && end > clouds)
+        frame.remove(clouds, end + 1 - clouds);
+    return frame;
+}
+
+// The METAR section of a bundle, as a history METAR file holds it.
+QByteArray MetarSection(const QByteArray& bundle)
+{
+    const int begin = bundle.indexOf("[METAR]") + 7;
+    return bundle.mid(begin, bundle.indexOf("[/METAR]") - begin);
 }
 
 // A port on this computer where nothing listens (until a test listens there).
@@ -236,6 +269,8 @@ private slots:
     void outdatedDownloadSaysItsAge();
     void latestChoiceWins_data();
     void latestChoiceWins();
+    void failedPickKeepsTheChoiceInUse_data();
+    void failedPickKeepsTheChoiceInUse();
 };
 
 void TestWeatherDownloads::serverSwitch_data()
@@ -1176,6 +1211,191 @@ void TestWeatherDownloads::latestChoiceWins()
     QVERIFY(flight.UpdateNow());
     QVERIFY2(flight.LastWeatherValues().startsWith(pressure), qPrintable(flight.LastWeatherValues()));
     QVERIFY(flight.rig.prompt.shown.isEmpty());
+}
+
+void TestWeatherDownloads::failedPickKeepsTheChoiceInUse_data()
+{
+    // The weather in use when the pick fails: current, historical of 10:15 or stored of 11:50.
+    QTest::addColumn<QString>("inUse");
+    // How the pick of 11:15 fails: its METAR file not on the server, a file of two METARs, or a
+    // time for which the list has no METAR file (13:15, found before anything is asked).
+    QTest::addColumn<QString>("failure");
+    // What the box says stays.
+    QTest::addColumn<QString>("stays");
+
+    const QString historical = QStringLiteral("The weather in use stays (historical weather of 2026-12-13 10:15 UTC).");
+    const QString current = QStringLiteral("The weather in use stays; current weather comes with the next download.");
+    QTest::newRow("historical in use, the pick's file missing") << "history"
+                                                                << "missing" << historical;
+    QTest::newRow("historical in use, the pick's file short") << "history"
+                                                              << "few" << historical;
+    QTest::newRow("historical in use, no file for the pick's time") << "history"
+                                                                    << "unlisted" << historical;
+    QTest::newRow("stored in use, the pick's file missing")
+        << "stored"
+        << "missing" << QStringLiteral("The weather in use stays (stored weather of 2026-12-13 11:50 UTC).");
+    QTest::newRow("current in use, the pick's file missing") << "current"
+                                                             << "missing" << current;
+    QTest::newRow("current in use, the pick's file short") << "current"
+                                                           << "few" << current;
+}
+
+// A pick that fails leaves the user's choice whose weather is in use as it was: its mode, its time,
+// the panel's time, its upper air (fetched again for its time when the pick had dropped it) and the
+// frame the bridge gets. The failed pick's upper air, coming late, is dropped; Download WX then
+// goes back to current weather as ever.
+void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
+{
+    QFETCH(QString, inUse);
+    QFETCH(QString, failure);
+    QFETCH(QString, stays);
+
+    BridgeFlight flight;
+    QVERIFY(flight.peer.isListening());
+    QVERIFY(flight.rig.WaitForStart());
+    Controller* controller = flight.rig.controller;
+    ControllerHistoryWX* history = ControllerTestAccess::GetHistory(controller);
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(controller);
+    UpperAirFetcher* upperAir = ControllerTestAccess::GetUpperAirFetcher(controller);
+    LocalHttpServer& server = flight.rig.server;
+    // Current weather: Frankfurt at 1012 hPa.
+    flight.server.Play({HttpResponse::Data(Served(BundleWithQnh(1012)))});
+    ControllerTestAccess::DownloadWeather(controller, WeatherSource::Noaa);
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
+    QVERIFY(flight.Start());
+
+    // The history list with its 12:00 upper-air file from 11:00 on: the pick of 11:15 has upper air
+    // of its own, other winds than the 06:00 file of 10:15.
+    QString list = QString::fromUtf8(testsupport::ReadData(QStringLiteral("history/history_list.xml")));
+    list.replace(QStringLiteral("2026-12-13 12:00:00"), QStringLiteral("2026-12-13 11:00:00"));
+    server.serveData(QStringLiteral("/nimbrava_v3_history.php"), list.toUtf8());
+    server.setResponse(QStringLiteral("/history/2026-12-13/metar_1000.gz"),
+                       HttpResponse::Data(Served(MetarSection(BundleWithQnh(1024)))));
+    server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
+    QString pickedUpperAir = QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")));
+    pickedUpperAir.replace(QRegularExpression(QStringLiteral(" 2(\\d{4})(?= )")), QStringLiteral(" 0\\1"));
+    server.setResponse(QStringLiteral("/history/grib/grib_1200.gz"),
+                       HttpResponse::Held(qCompress(pickedUpperAir.toUtf8()).mid(4)));
+    const auto asked = [&server](const QByteArray& path) {
+        int count = 0;
+        for (const testsupport::HttpRequest& request : server.requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    };
+    QSignalSpy fetched(upperAir, &UpperAirFetcher::sigGribFetched);
+
+    if (inUse == QLatin1String("history")) {
+        flight.rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), false}};
+        controller->OnDownloadHistoryXML();
+        QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2 && !fetched.isEmpty(); }, 20000));
+        QCOMPARE(fetched.first().first().toInt(), 1);
+    } else if (inUse == QLatin1String("stored")) {
+        // Stored weather of 11:50 at 1024 hPa, saved without upper air.
+        const QString folder = flight.rig.settings->getStoredWxFolder();
+        QVERIFY(QDir().mkpath(folder));
+        QFile xml(folder + QStringLiteral("202612131150.xml"));
+        QVERIFY(xml.open(QIODevice::WriteOnly));
+        xml.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weather time=\"2026-12-13 11:50\">\n"
+                  "  <title>Weather for EDDF</title>\n  <location>EDDF</location>\n"
+                  "  <filewx>202612131150.wx</filewx>\n  <filewind></filewind>\n</weather>\n");
+        xml.close();
+        QFile wx(folder + QStringLiteral("202612131150.wx"));
+        QVERIFY(wx.open(QIODevice::WriteOnly));
+        wx.write(BundleWithQnh(1024));
+        wx.close();
+        flight.rig.view->storedAnswers = {StoredWeatherChoice{true, QStringLiteral("202612131150.xml")}};
+        controller->OnLoadWX();
+        QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2; }, 20000));
+    }
+    QVERIFY(flight.rig.Settle());
+    QVERIFY(flight.UpdateNow());
+    const QString pressure =
+        inUse == QLatin1String("current") ? QStringLiteral("Press=29.88:") : QStringLiteral("Press=30.24:");
+    QVERIFY2(flight.LastWeatherValues().startsWith(pressure), qPrintable(flight.LastWeatherValues()));
+    const QString frameInUse = FrameWithoutClouds(flight.peer);
+    QVERIFY(frameInUse.contains(QStringLiteral("WindLayer{")));
+    const QString upperAirInUse = FrankfurtUpperAir(*stores);
+    QCOMPARE(upperAirInUse.isEmpty(), inUse != QLatin1String("history"));
+    const QString weatherTimeInUse = flight.rig.view->weatherTime;
+    QCOMPARE(weatherTimeInUse.isEmpty(), inUse == QLatin1String("current"));
+    const bool historical = history->IsHistoryWeather();
+    const bool stored = history->IsStoredWeather();
+    const QDateTime historyTime = history->GetHistoryTime();
+    QString metarFile;
+    history->getMetarFilename(metarFile);
+    const QString inUseFrankfurt = FrankfurtInUse(*stores);
+
+    // The pick of 11:15 (13:15 for the list's gap) fails.
+    if (failure == QLatin1String("missing"))
+        server.setResponse(QStringLiteral("/history/metar_1100.gz"), HttpResponse::Error(404));
+    else
+        server.setResponse(QStringLiteral("/history/metar_1100.gz"),
+                           HttpResponse::Data(Served("2026/12/13 11:20\n"
+                                                     "EDDF 131120Z 24012KT 9999 BKN040 08/03 Q1040\n"
+                                                     "EGLL 131120Z 22018G28KT 9999 -RA BKN012 10/08 Q1040\n")));
+    const QTime picked = failure == QLatin1String("unlisted") ? QTime(13, 15) : QTime(11, 15);
+    flight.rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), picked), false}};
+    const int notices = flight.rig.prompt.notices.size();
+    const int refetches = asked("/history/grib/grib_0600.gz");
+    fetched.clear();
+    controller->OnDownloadHistoryXML();
+    QVERIFY(QTest::qWaitFor([&] { return flight.rig.prompt.notices.size() == notices + 1; }, 20000));
+    QVERIFY2(flight.rig.prompt.notices.last().text.endsWith(QStringLiteral("\n\n") + stays),
+             qPrintable(flight.rig.prompt.notices.last().text));
+    if (failure != QLatin1String("unlisted")) {
+        // The pick's upper air is held until after its failure; the upper air of the past weather
+        // in use, dropped with the pick, is fetched again for its time.
+        QVERIFY(QTest::qWaitFor([&] { return asked("/history/grib/grib_1200.gz") == 1; }, 20000));
+        if (inUse == QLatin1String("history")) {
+            QVERIFY(QTest::qWaitFor([&] { return asked("/history/grib/grib_0600.gz") == refetches + 1; }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return !fetched.isEmpty() && fetched.last().first().toInt() == 1; }, 20000));
+        }
+        server.releaseHeld();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !flight.rig.view
+                            ->LinesWith(QStringLiteral("the upper air came for a weather no longer in use: "
+                                                       "dropped"))
+                            .isEmpty();
+            },
+            20000));
+    } else {
+        QCOMPARE(asked("/history/grib/grib_1200.gz"), 0);
+    }
+    QVERIFY(flight.rig.Settle());
+
+    // The choice in use, as it was.
+    QCOMPARE(history->IsHistoryWeather(), historical);
+    QCOMPARE(history->IsStoredWeather(), stored);
+    QCOMPARE(flight.downloads->PastWeatherInUse(), inUse != QLatin1String("current"));
+    if (inUse != QLatin1String("current")) {
+        QCOMPARE(history->GetHistoryTime(), historyTime);
+        QString file;
+        history->getMetarFilename(file);
+        QCOMPARE(file, metarFile);
+    }
+    QCOMPARE(flight.rig.view->weatherTime, weatherTimeInUse);
+    QCOMPARE(FrankfurtInUse(*stores), inUseFrankfurt);
+    QCOMPARE(FrankfurtUpperAir(*stores), upperAirInUse);
+    QVERIFY(!flight.downloads->DownloadRunning());
+    QVERIFY(flight.UpdateNow());
+    QCOMPARE(FrameWithoutClouds(flight.peer), frameInUse);
+
+    // Download WX: current weather, 1030 hPa, after the question for past weather.
+    flight.server.Play({HttpResponse::Data(FresherBundle())});
+    const int decodes = flight.Decodes();
+    flight.rig.prompt.answers = {true};
+    controller->OnDownloadWeather();
+    QCOMPARE(flight.rig.prompt.questions.size(), inUse == QLatin1String("current") ? 0 : 1);
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == decodes + 1; }, 20000));
+    QVERIFY(flight.rig.Settle());
+    QVERIFY(!history->IsHistoryWeather());
+    QVERIFY(!history->IsStoredWeather());
+    QVERIFY(!flight.downloads->PastWeatherInUse());
+    QCOMPARE(flight.rig.view->weatherTime, QString());
+    QVERIFY(flight.UpdateNow());
+    QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=30.42:")),
+             qPrintable(flight.LastWeatherValues()));
 }
 
 QTEST_MAIN(TestWeatherDownloads)

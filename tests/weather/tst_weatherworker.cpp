@@ -104,6 +104,8 @@ private slots:
     void badBundleKeepsWeatherInUse();
     void earlierChoiceNeverTakesOver_data();
     void earlierChoiceNeverTakesOver();
+    void failedChoiceGivesWayToTheOneInUse_data();
+    void failedChoiceGivesWayToTheOneInUse();
     void repeatedMetarLinesBySource_data();
     void repeatedMetarLinesBySource();
     void synopSwitchAndHistoricalFlag_data();
@@ -392,6 +394,61 @@ void TestWeatherWorker::earlierChoiceNeverTakesOver()
     QVERIFY(m_results.last().decode->adopted);
     QVERIFY(!m_results.last().decode->outdated);
     QVERIFY(m_weather->ReportsVersion() != version);
+}
+
+void TestWeatherWorker::failedChoiceGivesWayToTheOneInUse_data()
+{
+    QTest::addColumn<bool>("pastInUse");
+    QTest::newRow("past weather in use") << true;
+    QTest::newRow("current weather in use") << false;
+}
+
+// The choice whose bundle took over is known: a later choice that cannot be had gives way to it,
+// under a generation of its own, so that what still comes for the failed one never lands. A bundle
+// that did not take over changes nothing; a choice whose own weather can be had no more gives way
+// to current weather.
+void TestWeatherWorker::failedChoiceGivesWayToTheOneInUse()
+{
+    QFETCH(bool, pastInUse);
+    using Kind = WeatherChoice::Kind;
+    auto choice = std::make_shared<WeatherChoice>();
+    m_worker->SetChoice(choice);
+    QCOMPARE(choice->InUse().kind, Kind::Current);
+    const Kind kind = pastInUse ? Kind::Historical : Kind::Current;
+    const QVariant what = pastInUse ? QVariant(QStringLiteral("10:15")) : QVariant();
+    const int inUse = choice->Choose(kind, what);
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), BundleOrigin::Past, inUse)}));
+    QVERIFY(m_results.last().decode->adopted);
+    QCOMPARE(choice->InUse().generation, inUse);
+
+    // A stored weather whose file holds no weather: kept out, the choice in use stays known.
+    const int failed = choice->Choose(Kind::Stored, QStringLiteral("11:50"));
+    QVERIFY(
+        Run({WeatherWorkerJob::Decode(QStringLiteral("[METAR]\ngarbage\n[/METAR]\n"), BundleOrigin::Past, failed)}));
+    QVERIFY(!m_results.last().decode->adopted);
+    QVERIFY(!m_results.last().decode->outdated);
+    QCOMPARE(choice->InUse().generation, inUse);
+    QCOMPARE(choice->InUse().kind, kind);
+
+    const WeatherChoice::Choice back = choice->BackToWeatherInUse();
+    QCOMPARE(back.kind, kind);
+    QCOMPARE(back.what, what);
+    QVERIFY(back.generation > failed);
+    QCOMPARE(choice->Chosen(), kind);
+    QVERIFY(choice->IsLatest(back.generation));
+    QCOMPARE(choice->InUse().generation, back.generation);
+    // The failed choice's good bundle, late: dropped.
+    const quint64 version = m_weather->ReportsVersion();
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), BundleOrigin::Past, failed)}));
+    QVERIFY(m_results.last().decode->outdated);
+    QCOMPARE(m_weather->ReportsVersion(), version);
+
+    // Now the choice in use fails itself (its next download): current weather is the choice.
+    const WeatherChoice::Choice current = choice->BackToWeatherInUse();
+    QCOMPARE(current.kind, Kind::Current);
+    QVERIFY(!current.what.isValid());
+    QVERIFY(current.generation > back.generation);
+    QCOMPARE(choice->Chosen(), Kind::Current);
 }
 
 void TestWeatherWorker::badBundleKeepsWeatherInUse()
