@@ -339,11 +339,10 @@ QString WeatherDownloads::BackToWeatherInUse()
     // The past weather in use: its mode, its time running on from its pick, its files.
     history->Restore(back.what.value<ControllerHistoryWX::PastChoice>());
     const QDateTime time = history->WeatherInUseTime();
-    m_panel->SetWeatherTime(time.toString());
+    m_panel->SetWeatherTime(WeatherTimeText(time));
     m_parts.upperAir->PublishState();
     Log(QStringLiteral("back to the %1 in use").arg(WeatherChoice::Name(back.kind)), 1);
-    return QStringLiteral("the weather in use stays (%1 of %2 UTC)")
-        .arg(WeatherChoice::Name(back.kind), time.toUTC().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    return QStringLiteral("the weather in use stays (%1 of %2)").arg(WeatherChoice::Name(back.kind), WeatherTimeText(time));
 }
 
 void WeatherDownloads::DropBundleFetchOfEarlierChoice()
