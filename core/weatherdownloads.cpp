@@ -342,7 +342,8 @@ QString WeatherDownloads::BackToWeatherInUse()
     m_panel->SetWeatherTime(WeatherTimeText(time));
     m_parts.upperAir->PublishState();
     Log(QStringLiteral("back to the %1 in use").arg(WeatherChoice::Name(back.kind)), 1);
-    return QStringLiteral("the weather in use stays (%1 of %2)").arg(WeatherChoice::Name(back.kind), WeatherTimeText(time));
+    return QStringLiteral("the weather in use stays (%1 of %2)")
+        .arg(WeatherChoice::Name(back.kind), WeatherTimeText(time));
 }
 
 void WeatherDownloads::DropBundleFetchOfEarlierChoice()
