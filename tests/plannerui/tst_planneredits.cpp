@@ -25,10 +25,7 @@ namespace {
 struct EditRig
 {
     EditRig()
-        : rig(true, [this](int, QWidget* tab, QWidget*, Settings* settings) -> MapBase* {
-              map = new testsupport::MapProbe(tab, settings);
-              return map;
-          })
+        : rig(true, testsupport::MapProbeFactory(map))
     {
         rig.window->resize(1200, 800);
         rig.window->show();

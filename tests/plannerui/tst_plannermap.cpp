@@ -364,10 +364,7 @@ void TestPlannerMap::windsOnlyWhereThereIsData()
     QFETCH(int, barbs);
     QFETCH(bool, missing);
     testsupport::MapProbe* map = nullptr;
-    PlannerWindowRig rig(true, [&map](int, QWidget* tab, QWidget*, Settings* settings) {
-        map = new testsupport::MapProbe(tab, settings);
-        return map;
-    });
+    PlannerWindowRig rig(true, testsupport::MapProbeFactory(map));
     QVERIFY(rig.ready);
     QVERIFY(map);
     rig.services.settings->setMapWind(true);
@@ -762,10 +759,7 @@ void TestPlannerMap::metarsReachOnlyTheVectorMap()
 void TestPlannerMap::waypointDeletedOnTheMapLeavesThePlan()
 {
     testsupport::MapProbe* map = nullptr;
-    PlannerWindowRig rig(true, [&map](int, QWidget* tab, QWidget*, Settings* settings) {
-        map = new testsupport::MapProbe(tab, settings);
-        return map;
-    });
+    PlannerWindowRig rig(true, testsupport::MapProbeFactory(map));
     QVERIFY(rig.ready);
     QVERIFY(map);
     rig.window->resize(900, 700);

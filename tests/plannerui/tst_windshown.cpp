@@ -54,10 +54,7 @@ void TestWindShown::variableWindAtEveryView()
     QFETCH(QString, shown);
     QFETCH(double, rotation);
     testsupport::MapProbe* map = nullptr;
-    testsupport::PlannerWindowRig rig(true, [&map](int, QWidget* tab, QWidget*, Settings* settings) -> MapBase* {
-        map = new testsupport::MapProbe(tab, settings);
-        return map;
-    });
+    testsupport::PlannerWindowRig rig(true, testsupport::MapProbeFactory(map));
     QVERIFY(rig.ready);
     QVERIFY(map);
     rig.services.settings->setMapWind(true);
@@ -140,10 +137,7 @@ void TestWindShown::directPlanShowsTheWindFlown()
 void TestWindShown::noWindWhereTheUpperAirHasNoLevel()
 {
     testsupport::MapProbe* map = nullptr;
-    testsupport::PlannerWindowRig rig(true, [&map](int, QWidget* tab, QWidget*, Settings* settings) -> MapBase* {
-        map = new testsupport::MapProbe(tab, settings);
-        return map;
-    });
+    testsupport::PlannerWindowRig rig(true, testsupport::MapProbeFactory(map));
     QVERIFY(rig.ready);
     QVERIFY(map);
     rig.services.settings->setMapWind(true);

@@ -101,4 +101,13 @@ inline void RightClick(GraphicViewMap& map, const QPoint& at)
     QApplication::sendEvent(map.viewport(), &request);
 }
 
+// A map factory for the planner window: the map it makes is a probe, handed back through map.
+inline auto MapProbeFactory(MapProbe*& map)
+{
+    return [&map](int, QWidget* tab, QWidget*, Settings* settings) -> MapBase* {
+        map = new MapProbe(tab, settings);
+        return map;
+    };
+}
+
 } // namespace testsupport
