@@ -82,16 +82,17 @@ void ControllerHistoryWX::SaveWX()
         const WeatherAge::Newest newest = WeatherAge::NewestOf(snapshot.metars);
         preset.time = QDateTime::fromSecsSinceEpoch(newest.report ? newest.observed : aviation::UtcNow(), Qt::UTC);
     }
-    const std::optional<StoredWeatherDescription> described = dialogs->DescribeStoredWeather(preset);
-    if (!described)
-        return;
-
     Settings* settings = m_parts.settings;
     StoredUpperAir upperAir;
     if (m_parts.upperAirToStore)
         upperAir = m_parts.upperAirToStore();
     else
         upperAir.address = settings->getWeatherServerAddress(QStringLiteral("grib_1x1.gz"));
+    // The upper air in use goes with it from memory; only the server's wind file is downloaded.
+    preset.windFileDownload = !upperAir.address.isEmpty();
+    const std::optional<StoredWeatherDescription> described = dialogs->DescribeStoredWeather(preset);
+    if (!described)
+        return;
 
     QString stamp = described->time.toUTC().toString(QStringLiteral("yyyyMMddhhmm"));
     stamp.remove(QLatin1Char(' '));

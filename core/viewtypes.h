@@ -45,6 +45,8 @@ struct StoredWeatherDescription
     QString location;
     // Shown as given; the time spec travels with the value.
     QDateTime time;
+    // Saving it downloads the server's wind file (the dialog says so).
+    bool windFileDownload = true;
 };
 
 // The stored-weather list's answer: accepted, and the XML file selected then (empty: none).

@@ -31,6 +31,11 @@ void DlgWxFileDlg::SetButtonText(const QString& text)
     ui->pushButton_OpenFileDlg->setText(text);
 }
 
+void DlgWxFileDlg::SetDownloadNoteShown(bool shown)
+{
+    ui->label_5->setVisible(shown);
+}
+
 QString DlgWxFileDlg::GetTitle() const
 {
     return ui->lineEdit_Title->text();

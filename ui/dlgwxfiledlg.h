@@ -25,6 +25,8 @@ public:
     // Shown as given; the time spec travels with the value.
     void SetDateTime(const QDateTime& value);
     void SetButtonText(const QString& text);
+    // The note that a wind file must be downloaded.
+    void SetDownloadNoteShown(bool shown);
 
     QString GetTitle() const;
     // The description as plain text.

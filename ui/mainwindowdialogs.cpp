@@ -188,6 +188,7 @@ std::optional<StoredWeatherDescription> MainWindowDialogs::DescribeStoredWeather
     dialog.SetLocation(preset.location);
     dialog.SetDateTime(preset.time);
     dialog.SetButtonText(QStringLiteral("Save WX"));
+    dialog.SetDownloadNoteShown(preset.windFileDownload);
     if (RunDialog(dialog) != QDialog::Accepted) {
         return std::nullopt;
     }

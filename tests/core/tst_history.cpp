@@ -299,6 +299,8 @@ void TestHistory::standsOnItsParts()
     QCOMPARE(view.descriptionPresets.size(), 1);
     QCOMPARE(view.descriptionPresets.first().title, QStringLiteral("Weather for EDDF"));
     QCOMPARE(view.descriptionPresets.first().location, QStringLiteral("EDDF"));
+    // Only the server's wind file is downloaded, and the dialog says so.
+    QVERIFY(view.descriptionPresets.first().windFileDownload);
     QTRY_COMPARE_WITH_TIMEOUT(prompt.notices.size(), 1, 20000);
     QCOMPARE(prompt.notices.first().text, QStringLiteral("Weather saved in ") + folder);
     QCOMPARE(testsupport::ReadFile(folder + QStringLiteral("202612131150.wx")),
@@ -689,6 +691,8 @@ void TestHistory::saveNamedByWeatherTime()
     // The dialog offers the weather's time; saved as offered, the files carry it.
     rig.controller->OnSaveWX();
     QCOMPARE(rig.view->descriptionPresets.last().time, Utc(10, 20));
+    // The history's wind file of that time is downloaded for it, and the dialog says so.
+    QVERIFY(rig.view->descriptionPresets.last().windFileDownload);
     rig.view->descriptionAnswers = {rig.view->descriptionPresets.last()};
     rig.controller->OnSaveWX();
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);

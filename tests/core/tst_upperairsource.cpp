@@ -397,6 +397,8 @@ void TestUpperAirSource::storedWeatherBringsItsOwnUpperAir()
     QTRY_VERIFY_WITH_TIMEOUT(!flight.rig.prompt.notices.isEmpty(), 20000);
     QCOMPARE(flight.rig.prompt.notices.last().text,
              QStringLiteral("Weather saved in ") + flight.rig.settings->getStoredWxFolder());
+    // Nothing is downloaded for it, so the dialog says no wind file must be.
+    QVERIFY(!flight.rig.view->descriptionPresets.last().windFileDownload);
     // The wind file is the converted own file, as the stores took it.
     QFile wind(flight.rig.settings->getStoredWxFolder() + QStringLiteral("202612131150.gz"));
     QVERIFY(wind.open(QIODevice::ReadOnly));
