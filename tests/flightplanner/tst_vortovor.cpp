@@ -51,6 +51,19 @@ QFlightplan SamplePlan(const QString& departure, const QString& destination, int
     return plan;
 }
 
+// VORs given as "IDENT LAT LON", and enough NDBs (never candidates) at ndbLatitude that nothing is
+// loaded.
+void AddVors(MemoryNavdata& navdata, const QStringList& vors, double ndbLatitude)
+{
+    for (const QString& vor : vors) {
+        const QStringList fields = vor.split(QLatin1Char(' '));
+        navdata.AddNavaid(MakeNavaid(fields[0], fields[1].toDouble(), fields[2].toDouble(), WaypointKind::Vor));
+    }
+    for (int i = 0; i < 10; ++i) {
+        navdata.AddNavaid(MakeNavaid(QStringLiteral("NDB%1").arg(i), ndbLatitude, 20 + i, WaypointKind::Ndb));
+    }
+}
+
 } // namespace
 
 class TestVorToVor : public QObject
@@ -96,28 +109,23 @@ void TestVorToVor::searchLimits_data()
     QTest::newRow("then 50.0 NM: inside") << farther << QStringList{"V1 100 0", "V2 150 0"} << QStringList() << two;
     QTest::newRow("then under 50.0 NM: outside")
         << farther << QStringList{"V1 100 0", "V2 149.99 0"} << QStringList() << one;
-    QTest::newRow("then 300.0 NM: outside") << farther << QStringList{"V1 100 0", "V2 400 0"} << QStringList()
-                                            << one;
+    QTest::newRow("then 300.0 NM: outside") << farther << QStringList{"V1 100 0", "V2 400 0"} << QStringList() << one;
     QTest::newRow("then under 300.0 NM: inside")
         << farther << QStringList{"V1 100 0", "V2 399.99 0"} << QStringList() << two;
     QTest::newRow("turn of +60.0 degrees") << far << QStringList{"V1 100 0"} << QStringList{"V1>DST 60"} << one;
     QTest::newRow("turn of -60.0 degrees") << far << QStringList{"V1 100 0"} << QStringList{"V1>DST 300"} << one;
-    QTest::newRow("turn of +60.5 degrees") << far << QStringList{"V1 100 0"} << QStringList{"V1>DST 60.5"}
-                                           << direct;
-    QTest::newRow("turn of -60.5 degrees") << far << QStringList{"V1 100 0"} << QStringList{"V1>DST 299.5"}
-                                           << direct;
+    QTest::newRow("turn of +60.5 degrees") << far << QStringList{"V1 100 0"} << QStringList{"V1>DST 60.5"} << direct;
+    QTest::newRow("turn of -60.5 degrees") << far << QStringList{"V1 100 0"} << QStringList{"V1>DST 299.5"} << direct;
     // A taken A ends the search at once (it lies within 100 NM of the destination); B only
     // counts when A is refused.
     QTest::newRow("rest of exactly 20.0 NM: refused")
         << QPointF(210, 0) << QStringList{"A 190 0", "B 100 0"} << QStringList() << QStringList{"DEP", "B", "DST"};
-    QTest::newRow("rest of 20.5 NM: taken") << QPointF(210, 0) << QStringList{"A 189.5 0", "B 100 0"}
-                                            << QStringList() << direct;
-    QTest::newRow("equal distance: the first stays")
-        << QPointF(1000, 100) << QStringList{"A 100 -30", "B 100 30"} << QStringList()
-        << QStringList{"DEP", "A", "DST"};
-    QTest::newRow("equal distance, the other order")
-        << QPointF(1000, 100) << QStringList{"B 100 30", "A 100 -30"} << QStringList()
-        << QStringList{"DEP", "B", "DST"};
+    QTest::newRow("rest of 20.5 NM: taken")
+        << QPointF(210, 0) << QStringList{"A 189.5 0", "B 100 0"} << QStringList() << direct;
+    QTest::newRow("equal distance: the first stays") << QPointF(1000, 100) << QStringList{"A 100 -30", "B 100 30"}
+                                                     << QStringList() << QStringList{"DEP", "A", "DST"};
+    QTest::newRow("equal distance, the other order") << QPointF(1000, 100) << QStringList{"B 100 30", "A 100 -30"}
+                                                     << QStringList() << QStringList{"DEP", "B", "DST"};
     QTest::newRow("a nearer candidate with a lower score replaces the choice")
         << QPointF(1000, 0) << QStringList{"A 150 20", "B 100 0"} << QStringList()
         << QStringList{"DEP", "B", "A", "DST"};
@@ -146,14 +154,7 @@ void TestVorToVor::searchLimits()
     FakePlannerServices services;
     MemoryNavdata navdata;
     services.navdata = &navdata;
-    for (const QString& candidate : candidates) {
-        const QStringList fields = candidate.split(QLatin1Char(' '));
-        navdata.AddNavaid(MakeNavaid(fields[0], fields[1].toDouble(), fields[2].toDouble(), WaypointKind::Vor));
-    }
-    // Enough navaids that nothing is loaded; NDBs are never candidates.
-    for (int i = 0; i < 10; ++i) {
-        navdata.AddNavaid(MakeNavaid(QStringLiteral("NDB%1").arg(i), 0, 20 + i, WaypointKind::Ndb));
-    }
+    AddVors(navdata, candidates, 0.0);
     FlatMeasures measures;
     for (const QString& course : courses) {
         const QStringList fields = course.split(QLatin1Char(' '));
@@ -237,8 +238,8 @@ void TestVorToVor::directRouteIsSaid_data()
         << 10.0 << QStringList{"OFF 52.0 9.0"} << QStringList{"DEP", "DST"}
         << said.arg("no VOR lies 10 to 200 NM from the departure within 60 degrees of the way on and more than 20 "
                     "NM before the destination");
-    QTest::newRow("a VOR taken: nothing to say") << 18.0 << QStringList{"MID 50.0 13.0"}
-                                                 << QStringList{"DEP", "MID", "DST"} << QString();
+    QTest::newRow("a VOR taken: nothing to say")
+        << 18.0 << QStringList{"MID 50.0 13.0"} << QStringList{"DEP", "MID", "DST"} << QString();
 }
 
 // A VOR-to-VOR route that takes no station says so, why, and which VORs lie along the way.
@@ -252,14 +253,7 @@ void TestVorToVor::directRouteIsSaid()
     FakePlannerServices services;
     MemoryNavdata navdata;
     services.navdata = &navdata;
-    for (const QString& vor : vors) {
-        const QStringList fields = vor.split(QLatin1Char(' '));
-        navdata.AddNavaid(MakeNavaid(fields[0], fields[1].toDouble(), fields[2].toDouble(), WaypointKind::Vor));
-    }
-    // Enough navaids that nothing is loaded; NDBs are never candidates.
-    for (int i = 0; i < 10; ++i) {
-        navdata.AddNavaid(MakeNavaid(QStringLiteral("NDB%1").arg(i), -40.0, 20 + i, WaypointKind::Ndb));
-    }
+    AddVors(navdata, vors, -40.0);
     FlightplanWorker worker(&services, nullptr);
     QSignalSpy log(&worker, &FlightplanWorker::sigDebugString);
     QFlightplan plan;

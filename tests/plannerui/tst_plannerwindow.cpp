@@ -3,9 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileInfo>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,21 +15,21 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
-#include <cmath>
-#include <QSemaphore>
+#include <QAbstractTextDocumentLayout>
 #include <QCompleter>
 #include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QScrollBar>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 
 #include <algorithm>
 #include <memory>
@@ -47,9 +47,9 @@
 #include "support/fakeprompt.h"
 #include "support/filesizelimit.h"
 #include "support/latetickcounter.h"
-#include "support/pdftext.h"
 #include "support/localhttpserver.h"
 #include "support/memorynavdata.h"
+#include "support/pdftext.h"
 #include "support/plannerwindowrig.h"
 #include "support/programsettings.h"
 #include "support/sampleplans.h"
@@ -112,6 +112,13 @@ QFlightplan WithMetars(QFlightplan plan, const QStringList& metars)
         plan.waypoints[i].weatherSource = 1;
     }
     return plan;
+}
+
+// Runway 25C and its SID ABC1A of the window's EDDF procedures.
+void ChooseDeparture25CAbc1A(const WindowRig& rig)
+{
+    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
+    rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ABC1A"));
 }
 
 } // namespace
@@ -379,10 +386,10 @@ void TestPlannerWindow::typedRouteIsTheRoute_data()
     QTest::addColumn<QStringList>("idents");
 
     // A direct route EDDF EGLL is shown before the user types.
-    QTest::newRow("Create Route reads the box") << false << false << "EDDF G0512 EGLL"
-                                                << QStringList{"EDDF", "G0512", "EGLL"};
-    QTest::newRow("Calculate reads the box") << false << true << "EDDF G0512 EGLL"
-                                             << QStringList{"EDDF", "G0512", "EGLL"};
+    QTest::newRow("Create Route reads the box")
+        << false << false << "EDDF G0512 EGLL" << QStringList{"EDDF", "G0512", "EGLL"};
+    QTest::newRow("Calculate reads the box")
+        << false << true << "EDDF G0512 EGLL" << QStringList{"EDDF", "G0512", "EGLL"};
     QTest::newRow("points alone go between the airports")
         << false << true << "g0512 ABGAS" << QStringList{"EDDF", "G0512", "ABGAS", "EGLL"};
     QTest::newRow("VOR to VOR does not replace a typed route")
@@ -438,8 +445,7 @@ void TestPlannerWindow::newAirportRebuildsTheRoute_data()
         << QString() << true << false << 0 << QStringList{"EDFH", "EGLL"};
     QTest::newRow("a typed route, kept") << "EDDF G0512 EGLL" << true << true << 1
                                          << QStringList{"EDFH", "G0512", "EGLL"};
-    QTest::newRow("a typed route, not kept") << "EDDF G0512 EGLL" << true << false << 1
-                                             << QStringList{"EDFH", "EGLL"};
+    QTest::newRow("a typed route, not kept") << "EDDF G0512 EGLL" << true << false << 1 << QStringList{"EDFH", "EGLL"};
     QTest::newRow("a route typed into the box, kept")
         << "EDDF G0512 EGLL" << false << true << 1 << QStringList{"EDFH", "G0512", "EGLL"};
 }
@@ -496,8 +502,7 @@ void TestPlannerWindow::buttonStates()
     rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
     QVERIFY(rig.WaitForJob());
     QVERIFY(calculate->isEnabled());
-    QCOMPARE(rig.Items("comboBox_aircraft_variant"),
-             (QStringList{"Cessna 172 Skyhawk", "Cessna 172 Skyhawk Floats"}));
+    QCOMPARE(rig.Items("comboBox_aircraft_variant"), (QStringList{"Cessna 172 Skyhawk", "Cessna 172 Skyhawk Floats"}));
     QCOMPARE(rig.window->GetAircraft().cruiseSpeed, 122);
     QCOMPARE(rig.calculatedPlans.size(), 1);
 
@@ -728,9 +733,12 @@ void TestPlannerWindow::routeSourcesCalculateOnTheJobThread_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("departureName");
 
-    QTest::newRow("plan file") << "pushButton_importFP" << "";
-    QTest::newRow("database search") << "toolButton_RouteFlightPlanDatabase" << "Frankfurt Main";
-    QTest::newRow("pasted route") << "toolButton_link_routefinder" << "";
+    QTest::newRow("plan file") << "pushButton_importFP"
+                               << "";
+    QTest::newRow("database search") << "toolButton_RouteFlightPlanDatabase"
+                                     << "Frankfurt Main";
+    QTest::newRow("pasted route") << "toolButton_link_routefinder"
+                                  << "";
 }
 
 void TestPlannerWindow::routeSourcesCalculateOnTheJobThread()
@@ -917,11 +925,13 @@ void TestPlannerWindow::mistypedAirportIsSaid_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("said");
 
-    QTest::newRow("departure after EDDF") << "lineEdit_dep" << "EDDF"
+    QTest::newRow("departure after EDDF") << "lineEdit_dep"
+                                          << "EDDF"
                                           << "(FlightPlanner) - Airport /TMP not found: the departure stays EDDF";
-    QTest::newRow("departure, none before") << "lineEdit_dep" << QString()
-                                            << "(FlightPlanner) - Airport /TMP not found: no departure set";
-    QTest::newRow("destination after EGLL") << "lineEdit_dest" << "EGLL"
+    QTest::newRow("departure, none before")
+        << "lineEdit_dep" << QString() << "(FlightPlanner) - Airport /TMP not found: no departure set";
+    QTest::newRow("destination after EGLL") << "lineEdit_dest"
+                                            << "EGLL"
                                             << "(FlightPlanner) - Airport /TMP not found: the destination stays EGLL";
 }
 
@@ -960,11 +970,16 @@ void TestPlannerWindow::lineOfTheActionBeforeGoes_data()
 
     // A refusal, a procedure's point left out, a mistyped airport: each speaks of the plan as it
     // was, and goes with the next change of the plan.
-    QTest::newRow("no aircraft, then one chosen") << "no aircraft" << "aircraft";
-    QTest::newRow("a SID's point left out, then Calculate") << "sid" << "calculate";
-    QTest::newRow("a SID's point left out, then the SID taken away") << "sid" << "no sid";
-    QTest::newRow("a mistyped airport, then Create Route") << "airport" << "route";
-    QTest::newRow("no aircraft, then a point deleted") << "no aircraft" << "delete";
+    QTest::newRow("no aircraft, then one chosen") << "no aircraft"
+                                                  << "aircraft";
+    QTest::newRow("a SID's point left out, then Calculate") << "sid"
+                                                            << "calculate";
+    QTest::newRow("a SID's point left out, then the SID taken away") << "sid"
+                                                                     << "no sid";
+    QTest::newRow("a mistyped airport, then Create Route") << "airport"
+                                                           << "route";
+    QTest::newRow("no aircraft, then a point deleted") << "no aircraft"
+                                                       << "delete";
 }
 
 void TestPlannerWindow::lineOfTheActionBeforeGoes()
@@ -1087,10 +1102,13 @@ void TestPlannerWindow::importedPlanKeepsNoEarlierRunwayOrSid_data()
     QTest::addColumn<QStringList>("sids");
 
     // The same airports: the boxes held 25C and ABC1A, the file names neither.
-    QTest::newRow("same departure") << "EDDF" << "EGLL" << ""
-                                    << QStringList{"Select SID", "ALL1A"};
+    QTest::newRow("same departure") << "EDDF"
+                                    << "EGLL"
+                                    << "" << QStringList{"Select SID", "ALL1A"};
     // Another departure is looked up again, its first runway chosen as when typed.
-    QTest::newRow("another departure") << "EGLL" << "EDDF" << "09L" << QStringList{"no SID founded"};
+    QTest::newRow("another departure") << "EGLL"
+                                       << "EDDF"
+                                       << "09L" << QStringList{"no SID founded"};
 }
 
 void TestPlannerWindow::importedPlanKeepsNoEarlierRunwayOrSid()
@@ -1102,8 +1120,7 @@ void TestPlannerWindow::importedPlanKeepsNoEarlierRunwayOrSid()
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
-    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
-    rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ABC1A"));
+    ChooseDeparture25CAbc1A(rig);
     QCOMPARE(rig.SidLegs(), (QStringList{"ABC", "NAMEX"}));
     QVERIFY(rig.WaitForJob());
 
@@ -1166,8 +1183,7 @@ void TestPlannerWindow::sidLegsInsertedReplacedAndRemoved()
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
-    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
-    rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ABC1A"));
+    ChooseDeparture25CAbc1A(rig);
     QCOMPARE(rig.SidLegs(), (QStringList{"ABC", "NAMEX"}));
     QCOMPARE(Idents(rig.window->GetFlightplan().waypoints), (QStringList{"EDDF", "ABC", "NAMEX", "EGLL"}));
 
@@ -1180,8 +1196,7 @@ void TestPlannerWindow::sidLegsInsertedReplacedAndRemoved()
     QCOMPARE(rig.SidLegs(), (QStringList{"ALLAA", "ALLBB"}));
 
     // One the new runway does not offer goes, with its legs.
-    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
-    rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ABC1A"));
+    ChooseDeparture25CAbc1A(rig);
     rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("07C"));
     QCOMPARE(rig.Combo("comboBox_DepSid")->currentText(), QStringLiteral("Select SID"));
     QVERIFY(rig.SidLegs().isEmpty());
@@ -1260,7 +1275,8 @@ void TestPlannerWindow::entriesInAnyOrderGiveOnePlan_data()
     do {
         // The runways and SIDs are listed once the departure is in, the STARs with the destination.
         const int departure = entries.indexOf(QStringLiteral("departure"));
-        if (departure < entries.indexOf(QStringLiteral("runway")) && departure < entries.indexOf(QStringLiteral("SID")) &&
+        if (departure < entries.indexOf(QStringLiteral("runway")) &&
+            departure < entries.indexOf(QStringLiteral("SID")) &&
             entries.indexOf(QStringLiteral("destination")) < entries.indexOf(QStringLiteral("STAR"))) {
             QTest::newRow(qPrintable(entries.join(QStringLiteral(", ")))) << entries;
         }
@@ -1270,8 +1286,7 @@ void TestPlannerWindow::entriesInAnyOrderGiveOnePlan_data()
 void TestPlannerWindow::entriesInAnyOrderGiveOnePlan()
 {
     QFETCH(QStringList, order);
-    static const EnteredPlan reference =
-        PlanEnteredInOrder({"departure", "destination", "runway", "SID", "STAR"});
+    static const EnteredPlan reference = PlanEnteredInOrder({"departure", "destination", "runway", "SID", "STAR"});
     QCOMPARE(reference.points, (QStringList{"EDDF", "FARAA", "EDFH"}));
     QVERIFY2(reference.lines.contains(QStringLiteral("2 (Flightplanworker) - SID FAR1A: point FARBB left out, too "
                                                      "far from the route")),
@@ -1293,10 +1308,13 @@ void TestPlannerWindow::shownPlanLooksItsAirportsUp_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("runways");
     QTest::addColumn<QStringList>("sidLegs");
-    QTest::newRow("known") << "EDFH" << "EDFH FIELD" << QStringList{"03", "21"} << QStringList();
-    QTest::newRow("unknown") << "ZZZZ" << "ZZZZ NAME" << QStringList() << QStringList{"ABC", "NAMEX"};
+    QTest::newRow("known") << "EDFH"
+                           << "EDFH FIELD" << QStringList{"03", "21"} << QStringList();
+    QTest::newRow("unknown") << "ZZZZ"
+                             << "ZZZZ NAME" << QStringList() << QStringList{"ABC", "NAMEX"};
     // Not four characters: the entry takes no step, the runways stay those of EDDF.
-    QTest::newRow("short") << "ZZZ" << "ZZZ NAME" << QStringList{"07C", "25C"} << QStringList{"ABC", "NAMEX"};
+    QTest::newRow("short") << "ZZZ"
+                           << "ZZZ NAME" << QStringList{"07C", "25C"} << QStringList{"ABC", "NAMEX"};
 }
 
 void TestPlannerWindow::shownPlanLooksItsAirportsUp()
@@ -1308,8 +1326,7 @@ void TestPlannerWindow::shownPlanLooksItsAirportsUp()
     WindowRig rig;
     QVERIFY(rig.ready);
     rig.EnterAirports(QStringLiteral("EDDF"), QStringLiteral("EGLL"));
-    rig.Combo("comboBox_DepRunway")->setCurrentText(QStringLiteral("25C"));
-    rig.Combo("comboBox_DepSid")->setCurrentText(QStringLiteral("ABC1A"));
+    ChooseDeparture25CAbc1A(rig);
 
     // A plan from elsewhere: its departure is taken through the airport entry, which removes the
     // SID legs and shows the plan again; the window ends on that plan.
@@ -1478,7 +1495,8 @@ void TestPlannerWindow::pdfHoldsTheWholeLog()
     QCOMPARE(rig.prompt.choosers.first().title, QStringLiteral("Save PDF-Nimbrava Flightplan"));
     QCOMPARE(rig.prompt.choosers.first().folder, rig.services.home.documents() + QStringLiteral("/EDDF_EDDE.pdf"));
     QCOMPARE(rig.prompt.choosers.first().filter, QStringLiteral(" pdf (*.pdf)"));
-    QCOMPARE(rig.prompt.questions, QStringList{QStringLiteral("Open Flightplan as Pdf ") + file + QStringLiteral(" ?")});
+    QCOMPARE(rig.prompt.questions,
+             QStringList{QStringLiteral("Open Flightplan as Pdf ") + file + QStringLiteral(" ?")});
     QVERIFY(rig.opened.isEmpty());
     QVERIFY(rig.prompt.shown.isEmpty());
 
@@ -1662,7 +1680,8 @@ void TestPlannerWindow::searchWaitsForTheService()
 {
     WindowRig rig(false);
     QVERIFY(rig.ready);
-    rig.fpd.SetFault(testsupport::FakeFlightPlanDatabase::kRoot, testsupport::FakeFlightPlanDatabase::Fault::ServerError);
+    rig.fpd.SetFault(testsupport::FakeFlightPlanDatabase::kRoot,
+                     testsupport::FakeFlightPlanDatabase::Fault::ServerError);
     rig.Attach();
     QVERIFY(!rig.Button("toolButton_RouteFlightPlanDatabase")->isEnabled());
     QVERIFY(rig.Button("toolButton_link_routefinder")->isEnabled());
@@ -1721,10 +1740,9 @@ void TestPlannerWindow::importPlanFile()
     for (const testsupport::FakePrompt::Shown& box : rig.prompt.shown) {
         boxes << box.title + QStringLiteral(": ") + box.text;
     }
-    QCOMPARE(boxes, fixture.isEmpty()
-                        ? QStringList()
-                        : QStringList{QStringLiteral("Flight plan Error: Wrong flight plan format: ") +
-                                      QDir::toNativeSeparators(path)});
+    QCOMPARE(boxes, fixture.isEmpty() ? QStringList()
+                                      : QStringList{QStringLiteral("Flight plan Error: Wrong flight plan format: ") +
+                                                    QDir::toNativeSeparators(path)});
     QVERIFY(rig.calculatedPlans.isEmpty());
     QCOMPARE(Idents(shown.waypoints), Idents(before.waypoints));
     QCOMPARE(rig.TablePoints(), before.waypoints.size());
