@@ -29,6 +29,27 @@ bool SetKept(const QString& path, const QDateTime& time)
     return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
 }
 
+// The path of the n-th copy of the profile's edits; path empty: of a new profile's.
+QString CopyPath(const FileRig& rig, const QString& path, int number)
+{
+    if (path.isEmpty())
+        return rig.profiles + (number == 1 ? QStringLiteral("new profile.cfg.recovery")
+                                           : QStringLiteral("new profile %1.cfg.recovery").arg(number));
+    return number == 1 ? path + QStringLiteral(".recovery") : path + QStringLiteral(".%1.recovery").arg(number);
+}
+
+// An edit in the editor: the profile at the path opened and its cruise speed typed over, or, path
+// empty, an aircraft loaded from an aircraft.cfg as a new profile.
+void MakeEdit(Editor& editor, const QString& path)
+{
+    if (!path.isEmpty()) {
+        TypeCruiseSpeed(editor, path);
+        return;
+    }
+    editor.prompt.paths << testsupport::DataPath(QStringLiteral("aircraft/cfg/stations.cfg"));
+    editor.Trigger(QStringLiteral("actionLoad_from_File"));
+}
+
 QString When(const QString& note)
 {
     return QFileInfo(note).lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
@@ -56,8 +77,8 @@ void TestEditorRecovery::editorsOfOneProfileKeepTheirOwn()
     FileRig rig;
     const QString path = rig.CopyProfile();
     const QByteArray profileBefore = testsupport::ReadFile(path);
-    const QString first = path + QStringLiteral(".recovery");
-    const QString second = path + QStringLiteral(".2.recovery");
+    const QString first = CopyPath(rig, path, 1);
+    const QString second = CopyPath(rig, path, 2);
     {
         Editor one(rig.settings.get());
         Editor two(rig.settings.get());
@@ -142,17 +163,11 @@ void TestEditorRecovery::lostEditSaidAtNextOpen()
     QFETCH(int, answer);
     FileRig rig;
     const QString path = named ? rig.CopyProfile() : QString();
-    const QString copy =
-        named ? path + QStringLiteral(".recovery") : rig.profiles + QStringLiteral("new profile.cfg.recovery");
+    const QString copy = CopyPath(rig, path, 1);
     const QString note = named ? path + QStringLiteral(".unkept") : rig.profiles + QStringLiteral("new profile.unkept");
     {
         Editor ended(rig.settings.get());
-        if (named) {
-            TypeCruiseSpeed(ended, path);
-        } else {
-            ended.prompt.paths << testsupport::DataPath(QStringLiteral("aircraft/cfg/stations.cfg"));
-            ended.Trigger(QStringLiteral("actionLoad_from_File"));
-        }
+        MakeEdit(ended, path);
         if (earlierCopy) {
             QVERIFY(ended.window->KeepEditForRecovery());
             QVERIFY(SetKept(copy, QDateTime::currentDateTime().addSecs(-3600)));
@@ -240,10 +255,8 @@ void TestEditorRecovery::strangeCopiesNotOffered()
     QFETCH(QString, box);
     FileRig rig;
     const QString path = named ? rig.CopyProfile() : QString();
-    const QString copy =
-        named ? path + QStringLiteral(".recovery") : rig.profiles + QStringLiteral("new profile.cfg.recovery");
-    const QString next =
-        named ? path + QStringLiteral(".2.recovery") : rig.profiles + QStringLiteral("new profile 2.cfg.recovery");
+    const QString copy = CopyPath(rig, path, 1);
+    const QString next = CopyPath(rig, path, 2);
     // Another profile's file with an edit of its own, which a link leads to.
     const QString elsewhere = rig.home.home() + QStringLiteral("/elsewhere.cfg");
     QVERIFY(QFile::copy(testsupport::DataPath(QStringLiteral("aircraft/profiles/C172.cfg")), elsewhere));
@@ -269,13 +282,9 @@ void TestEditorRecovery::strangeCopiesNotOffered()
 
     Editor& editor = rig.editor;
     editor.prompt.choiceAnswers << 0;
-    if (named) {
-        TypeCruiseSpeed(editor, path);
-    } else {
+    if (!named)
         editor.window->OfferUnnamedRecovery();
-        editor.prompt.paths << testsupport::DataPath(QStringLiteral("aircraft/cfg/stations.cfg"));
-        editor.Trigger(QStringLiteral("actionLoad_from_File"));
-    }
+    MakeEdit(editor, path);
     QVERIFY(editor.prompt.choiceQuestions.isEmpty());
     QCOMPARE(editor.prompt.shown.size(), box.isEmpty() ? 0 : 1);
     if (!box.isEmpty())

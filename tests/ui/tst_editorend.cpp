@@ -32,6 +32,23 @@ int CruiseSpeedIn(const QString& path)
     return store.LoadAircraftConfig(path) ? store.GetAircraft().cruiseSpeed : -1;
 }
 
+// The program started with no download and no connect, the C172 profile in its aircraft files
+// folder; the profile's path, empty when the start failed.
+QString StartWithProfile(WindowStart& start)
+{
+    start.SetIni(QStringLiteral("startup/downloadwx"), false);
+    start.SetIni(QStringLiteral("startup/autoconnect"), false);
+    start.Open().show();
+    if (!start.WaitForStartStep())
+        return QString();
+    const QString folder = start.settings->getAircraftFilesFolder();
+    const QString profile = QDir(folder).filePath(QStringLiteral("C172.cfg"));
+    if (!QDir().mkpath(folder) ||
+        !QFile::copy(testsupport::DataPath(QStringLiteral("aircraft/profiles/C172.cfg")), profile))
+        return QString();
+    return profile;
+}
+
 // Tools > Aircraft Editor, then File > Open of the profile, as the user does it.
 MainWindowAircraftConfig* OpenInEditor(WindowStart& start, const QString& profile)
 {
@@ -103,24 +120,16 @@ void TestEditorEnd::editKeptThroughSignal()
 {
     QFETCH(int, signalNumber);
     WindowStart start;
-    start.SetIni(QStringLiteral("startup/downloadwx"), false);
-    start.SetIni(QStringLiteral("startup/autoconnect"), false);
-    NimbravaView& window = start.Open();
-    window.show();
-    QVERIFY(start.WaitForStartStep());
-    const QString folder = start.settings->getAircraftFilesFolder();
-    QVERIFY(QDir().mkpath(folder));
-    const QString profile = QDir(folder).filePath(QStringLiteral("C172.cfg"));
-    QVERIFY(QFile::copy(testsupport::DataPath(QStringLiteral("aircraft/profiles/C172.cfg")), profile));
+    const QString profile = StartWithProfile(start);
+    QVERIFY(!profile.isEmpty());
+    NimbravaView& window = *start.view;
     const QByteArray profileBefore = testsupport::ReadFile(profile);
 
     QPointer<MainWindowAircraftConfig> editor = OpenInEditor(start, profile);
     QVERIFY(editor);
     QLineEdit* speed = editor->findChild<QLineEdit*>(QStringLiteral("lineEdit_CruiseSpeed"));
     QCOMPARE(speed->text(), QStringLiteral("122"));
-    QTest::mouseClick(speed, Qt::LeftButton);
-    QTest::keyClick(speed, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(speed, QStringLiteral("130"));
+    TypeCruiseSpeed(*editor, QStringLiteral("130"));
     QVERIFY(editor->HasUnsavedChanges());
 
     QVERIFY2(EndsThroughSignal(window, signalNumber), "the event loop went on: the program did not end");
@@ -172,15 +181,10 @@ void TestEditorEnd::twoEditorsOfOneProfile()
 {
     QFETCH(bool, full);
     WindowStart start;
-    start.SetIni(QStringLiteral("startup/downloadwx"), false);
-    start.SetIni(QStringLiteral("startup/autoconnect"), false);
-    NimbravaView& window = start.Open();
-    window.show();
-    QVERIFY(start.WaitForStartStep());
-    const QString folder = start.settings->getAircraftFilesFolder();
-    QVERIFY(QDir().mkpath(folder));
-    const QString profile = QDir(folder).filePath(QStringLiteral("C172.cfg"));
-    QVERIFY(QFile::copy(testsupport::DataPath(QStringLiteral("aircraft/profiles/C172.cfg")), profile));
+    const QString profile = StartWithProfile(start);
+    QVERIFY(!profile.isEmpty());
+    NimbravaView& window = *start.view;
+    const QString folder = QFileInfo(profile).path();
     const QByteArray profileBefore = testsupport::ReadFile(profile);
 
     MainWindowAircraftConfig* one = OpenInEditor(start, profile);
