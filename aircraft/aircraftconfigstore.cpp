@@ -333,8 +333,8 @@ bool AircraftConfigStore::SaveAircraftConfig(const QString& path, const Aircraft
     // Rewriting a file the INI layer could not read whole would drop what it skipped.
     QString error;
     IniContents contents;
-    if (!OpenIni(path, tr("The aircraft profile %1 cannot be read or is badly formed; it is left as it is."),
-                 contents, error, kMaxProfileBytes))
+    if (!OpenIni(path, tr("The aircraft profile %1 cannot be read or is badly formed; it is left as it is."), contents,
+                 error, kMaxProfileBytes))
         return Fail(error);
     const KeyValues values = ProfileValues(record);
     // A file that already reads as the record stays as it is, byte for byte: a save without an

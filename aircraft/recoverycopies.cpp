@@ -81,8 +81,7 @@ int RecoveryCopies::CopyNumber(const QString& name) const
 QString RecoveryCopies::CopyPath(int number) const
 {
     if (m_profile.isEmpty()) {
-        const QString name =
-            number == 1 ? kUnnamedFirst : kUnnamedPrefix + QString::number(number) + kUnnamedEnd;
+        const QString name = number == 1 ? kUnnamedFirst : kUnnamedPrefix + QString::number(number) + kUnnamedEnd;
         return QDir::cleanPath(m_folder + QLatin1Char('/') + name);
     }
     return number == 1 ? m_profile + kCopyEnd : m_profile + QLatin1Char('.') + QString::number(number) + kCopyEnd;

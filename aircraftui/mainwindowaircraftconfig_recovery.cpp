@@ -75,8 +75,8 @@ bool MainWindowAircraftConfig::KeepEditForRecovery()
     }
     // Kept again at a later end, this edit replaces its own copy and no other.
     SetOwnCopy(path);
-    const QString when = m_file.isEmpty() ? tr("when the aircraft editor is opened again")
-                                          : tr("when the profile is opened again");
+    const QString when =
+        m_file.isEmpty() ? tr("when the aircraft editor is opened again") : tr("when the profile is opened again");
     Log(tr("The program ends with changes to %1 not saved: they are kept in %2 and offered %3")
             .arg(name, QDir::toNativeSeparators(path), when),
         2);
@@ -126,7 +126,8 @@ MainWindowAircraftConfig::Offered MainWindowAircraftConfig::OfferRecovery(const 
                       "had changes that were not saved. They were kept in %2.")
                        .arg(name, QDir::toNativeSeparators(path));
     if (olderThan.isValid())
-        text += QLatin1Char(' ') + tr("They are older than the changes that could not be kept at %1.").arg(When(olderThan));
+        text +=
+            QLatin1Char(' ') + tr("They are older than the changes that could not be kept at %1.").arg(When(olderThan));
     text += QStringLiteral("\n\n") + tr("Use them? Discard deletes them.");
     if (waiting > 0) {
         QString others;

@@ -144,8 +144,7 @@ bool FlightplanExport::Save(const Format& format, const QFlightplan& plan, QStri
     // Only a folder that took the plan is proposed next time.
     (m_settings.*format.setFolder)(QDir::cleanPath(QFileInfo(fileName).absolutePath()));
     if (fileName.size() > 5 && format.loadable(m_settings.getSimulatorId()) &&
-        m_prompt.Ask(kPlannerTitle,
-                     QStringLiteral("Would you like to send the flight plan to FS?"))) {
+        m_prompt.Ask(kPlannerTitle, QStringLiteral("Would you like to send the flight plan to FS?"))) {
         send << fileName;
     }
     return true;

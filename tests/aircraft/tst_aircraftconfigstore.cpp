@@ -712,12 +712,13 @@ void TestAircraftConfigStore::sizeBound()
         QCOMPARE(store.GetAircraft().cruiseSpeed, FullRecord().cruiseSpeed);
         return;
     }
-    QCOMPARE(store.GetLastError(),
-             QStringLiteral("The aircraft profile %1 cannot be read or is badly formed; it is left as it is. Reason: it "
-                            "holds %2 bytes, far more than an aircraft profile does (at most 1048576), so it was not "
-                            "read")
-                 .arg(path)
-                 .arg(size));
+    QCOMPARE(
+        store.GetLastError(),
+        QStringLiteral("The aircraft profile %1 cannot be read or is badly formed; it is left as it is. Reason: it "
+                       "holds %2 bytes, far more than an aircraft profile does (at most 1048576), so it was not "
+                       "read")
+            .arg(path)
+            .arg(size));
     QCOMPARE(ReadFile(path), content);
 }
 

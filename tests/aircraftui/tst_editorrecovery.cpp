@@ -193,8 +193,7 @@ void TestEditorRecovery::lostEditSaidAtNextOpen()
     QString said = QStringLiteral("When Nimbrava was last ended from outside (a logout, a kill, its terminal closed), "
                                   "at %1, the latest changes to %2 could not be kept: there was no room for them in "
                                   "%3, or it could not be written. Those changes are lost.")
-                       .arg(when, named ? path : QStringLiteral("a new profile"),
-                            QFileInfo(note).path());
+                       .arg(when, named ? path : QStringLiteral("a new profile"), QFileInfo(note).path());
     if (earlierCopy)
         said += QStringLiteral("\n\nChanges kept at an earlier end are offered next: they are older.");
     QCOMPARE(editor.prompt.shown.size(), 1);
@@ -240,10 +239,14 @@ void TestEditorRecovery::strangeCopiesNotOffered_data()
                                << "The aircraft profile {copy} cannot be read or is badly formed. Reason: it holds "
                                   "1073741824 bytes, far more than an aircraft profile does (at most 1048576), so it "
                                   "was not read";
-    QTest::newRow("a link to an edit") << true << "link" << "";
-    QTest::newRow("a link leading nowhere") << true << "dangling" << "";
-    QTest::newRow("a folder") << true << "folder" << "";
-    QTest::newRow("a link for a new profile's copy") << false << "link" << "";
+    QTest::newRow("a link to an edit") << true << "link"
+                                       << "";
+    QTest::newRow("a link leading nowhere") << true << "dangling"
+                                            << "";
+    QTest::newRow("a folder") << true << "folder"
+                              << "";
+    QTest::newRow("a link for a new profile's copy") << false << "link"
+                                                     << "";
 }
 
 // Nothing that is no editor's own copy is offered, read whole or written through: the next edit

@@ -973,7 +973,6 @@ void TestMainWindowAircraftConfig::checklistChooser()
              QStringLiteral("/home/pilot/checklists/new.pdf"));
 }
 
-
 void TestMainWindowAircraftConfig::closeWithEditAsks_data()
 {
     QTest::addColumn<QString>("close");

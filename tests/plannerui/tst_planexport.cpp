@@ -346,8 +346,10 @@ void TestPlanExport::windFile_data()
         << "" << "{folder}/own" << "" << "{folder}/own" << true << "";
     QTest::newRow("PMDG folder blocked by a file")
         << "{folder}" << "" << "file" << "{folder}/PMDG/WX" << false << "the folder";
-    QTest::newRow("wind file name taken by a folder")
-        << "{folder}" << "" << "taken" << "{folder}/PMDG/WX" << false << "";
+    QTest::newRow("wind file name taken by a folder") << "{folder}"
+                                                      << ""
+                                                      << "taken"
+                                                      << "{folder}/PMDG/WX" << false << "";
 }
 
 void TestPlanExport::windFile()
@@ -443,8 +445,8 @@ void TestPlanExport::windFileWithoutFolder()
         everything << QDir(m_folder->path()).relativeFilePath(files.next());
     }
     everything.sort();
-    QCOMPARE(everything, chosen.isEmpty() ? QStringList{"EDDFEDDM.flp"}
-                                          : (QStringList{"EDDFEDDM.flp", "wind/EDDFEDDM.wx"}));
+    QCOMPARE(everything,
+             chosen.isEmpty() ? QStringList{"EDDFEDDM.flp"} : (QStringList{"EDDFEDDM.flp", "wind/EDDFEDDM.wx"}));
     QVERIFY(m_prompt.shown.isEmpty());
 }
 

@@ -229,9 +229,10 @@ void TestEditorEnd::twoEditorsOfOneProfile()
     if (full) {
         QVERIFY(start.prompt.choiceQuestions.isEmpty());
         QCOMPARE(start.prompt.shown.size(), 1);
-        QVERIFY2(start.prompt.shown.first().text.contains(
-                     QStringLiteral("the latest changes to %1 could not be kept").arg(QDir::toNativeSeparators(profile))),
-                 qPrintable(start.prompt.shown.first().text));
+        QVERIFY2(
+            start.prompt.shown.first().text.contains(
+                QStringLiteral("the latest changes to %1 could not be kept").arg(QDir::toNativeSeparators(profile))),
+            qPrintable(start.prompt.shown.first().text));
         QCOMPARE(speedIn(one), QStringLiteral("122"));
         // Said once: nothing older waits.
         QVERIFY(!QFileInfo::exists(profile + QStringLiteral(".unkept")));
