@@ -97,6 +97,8 @@ private slots:
     void nestedTitle_data();
     void nestedTitle();
     void nestedRefusedOnImport();
+    void longTextsRefused_data();
+    void longTextsRefused();
     void userPointIdent_data();
     void userPointIdent();
     void goldensReadBack_data();
@@ -350,6 +352,78 @@ void TestPlanImport::nestedRefusedOnImport()
                                               .arg(QDir::toNativeSeparators(path)));
 }
 
+void TestPlanImport::longTextsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // Why the plan is refused; empty when it is read.
+    QTest::addColumn<QString>("refusal");
+
+    const QByteArray fsx = Golden(QStringLiteral("twoairports"), QStringLiteral("fsx"));
+    const QByteArray fs9 = Golden(QStringLiteral("twoairports"), QStringLiteral("fs9"));
+    const auto replaced = [](QByteArray bytes, const QByteArray& before, const QByteArray& after) {
+        return bytes.replace(before, after);
+    };
+    const auto word = [](int length) { return QByteArray(length, 'W'); };
+    const QString tooLong = QStringLiteral("%1 is %2 characters long, longer than any real one (at most 256)");
+    const int megabyte = 1 << 20;
+
+    QTest::newRow("FSX ident at the bound") << replaced(fsx, ">EDDM</ICAOIdent>", ">" + word(256) + "</ICAOIdent>")
+                                            << QString();
+    QTest::newRow("FSX ident one beyond")
+        << replaced(fsx, ">EDDM</ICAOIdent>", ">" + word(257) + "</ICAOIdent>")
+        << tooLong.arg(QStringLiteral("the ident of point 2")).arg(257);
+    QTest::newRow("FSX ident of 1 MB")
+        << replaced(fsx, ">EDDM</ICAOIdent>", ">" + word(megabyte) + "</ICAOIdent>")
+        << tooLong.arg(QStringLiteral("the ident of point 2")).arg(megabyte);
+    // A point of the user's own, named by its id alone.
+    QTest::newRow("FSX user point id of 1 MB")
+        << replaced(replaced(fsx, "<ICAOIdent>EDDF</ICAOIdent>", ""), "id=\"EDDF\"", "id=\"" + word(megabyte) + "\"")
+        << tooLong.arg(QStringLiteral("the ident of point 1")).arg(megabyte);
+    QTest::newRow("FSX title of 1 MB") << replaced(fsx, "EDDF to EDDM", word(megabyte))
+                                       << tooLong.arg(QStringLiteral("the title")).arg(megabyte);
+    QTest::newRow("FSX departure name of 1 MB") << replaced(fsx, "Frankfurt Main", word(megabyte))
+                                                << tooLong.arg(QStringLiteral("the name of the departure")).arg(megabyte);
+    QTest::newRow("FS2004 ident of 1 MB")
+        << Fs9({QStringLiteral("ED, ") + QString::fromLatin1(word(megabyte)) +
+                QStringLiteral(", V, N49* 46.34', E8* 22.42', +0,")})
+        << tooLong.arg(QStringLiteral("the ident of point 1")).arg(megabyte);
+    QTest::newRow("FS2004 title of 1 MB") << replaced(fs9, "EDDF to EDDM", word(megabyte))
+                                          << tooLong.arg(QStringLiteral("the title")).arg(megabyte);
+    QTest::newRow("FS2004 destination ident of 1 MB")
+        << replaced(fs9, "destination_id=EDDM", "destination_id=" + word(megabyte))
+        << tooLong.arg(QStringLiteral("the ident of the destination")).arg(megabyte);
+    QTest::newRow("FS2004 destination name at the bound")
+        << replaced(fs9, "Muenchen", word(256)) << QString();
+}
+
+void TestPlanImport::longTextsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, refusal);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("plan.pln"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    QSignalSpy log(m_worker.get(), &FlightplanWorker::sigDebugString);
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    const int imported = m_worker->Import(path, FlightplanWorker::Aircraft());
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(imported, refusal.isEmpty() ? 1 : 0);
+    // Nothing goes to the calculation, so the window keeps the plan it shows.
+    QCOMPARE(m_calculated->size(), imported);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(m_worker->LastImportError(),
+                 QStringLiteral("Can not read flight plan %1: %2").arg(QDir::toNativeSeparators(path), refusal));
+    }
+    // The log's views would lay out a long word as slowly as the route box: no line carries it.
+    for (const QString& line : LogLines(log)) {
+        QVERIFY2(line.size() < 1000, qPrintable(line.left(200)));
+    }
+}
+
 void TestPlanImport::userPointIdent_data()
 {
     QTest::addColumn<QByteArray>("point");
@@ -456,9 +530,6 @@ void TestPlanImport::import_data()
     QTest::newRow("empty") << QByteArray() << 0;
     QTest::newRow("binary") << binary << 0;
     QTest::newRow("header only") << QByteArray("[flightplan]\r\n") << 0;
-    QTest::newRow("a huge line") << Fs9({QStringLiteral("ED, ") + QString(1 << 20, QLatin1Char('X')) +
-                                         QStringLiteral(", V, N49* 46.34', E8* 22.42', +0,")})
-                                 << 1;
     QTest::newRow("five-item waypoints")
         << Fs9({QStringLiteral("V, N49* 46.34', E8* 22.42', +0,"), QStringLiteral("X, V, N49*, E8*, +0")}) << 1;
     QTest::newRow("XML cut short") << Golden(QStringLiteral("pacific"), QStringLiteral("fsx")).left(900) << 0;
