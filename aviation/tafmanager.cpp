@@ -152,8 +152,7 @@ std::vector<std::wstring> CutIntoTafs(const std::wstring& section)
             continue;
         }
         // A station's line right after "TAF AMD" is that TAF's station, not the next TAF.
-        const bool starts =
-            BeginsWithTaf(trimmed) || (BeginsWithReport(trimmed) && !(open && WaitsForStation(block)));
+        const bool starts = BeginsWithTaf(trimmed) || (BeginsWithReport(trimmed) && !(open && WaitsForStation(block)));
         if (starts) {
             close();
             open = true;

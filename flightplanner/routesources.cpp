@@ -80,8 +80,8 @@ bool RouteSources::ParseRouteText(const QString& text, QFlightplan& plan, LeftOu
         // Never looked up nor logged whole: the log and the box would lay out a word of any length.
         if (!PlanTextLimit::Fits(part)) {
             m_output.log(QStringLiteral("(Flightplanworker) - Waypoint left out, longer than any ident: %1")
-                              .arg(PlanTextLimit::Shown(part)),
-                          2);
+                             .arg(PlanTextLimit::Shown(part)),
+                         2);
             tooLong.append({PlanTextLimit::Shown(part), LeftOut::Why::TooLong});
             continue;
         }

@@ -912,16 +912,15 @@ void TestStores::tafLayouts_data()
         "LOWI", "LOWI 171700Z 1718/1824 VRB03KT 9999 FEW045 TEMPO 1718/1722 4000 -SN BKN020",
         "NZWN", "NZWN 171709Z 1718/1906 34025G40KT 9999 BKN025 BECMG 1800/1802 36015KT",
         "RJTT", "RJTT 171704Z 1718/1824 33008KT 9999 FEW030 FM180300 12010KT 9999 SCT020"};
-    const QStringList lines{"TAF LOWI 171700Z 1718/1824 VRB03KT 9999 FEW045", "TEMPO 1718/1722 4000 -SN BKN020",
+    const QStringList lines{"TAF LOWI 171700Z 1718/1824 VRB03KT 9999 FEW045",    "TEMPO 1718/1722 4000 -SN BKN020",
                             "TAF NZWN 171709Z 1718/1906 34025G40KT 9999 BKN025", "BECMG 1800/1802 36015KT",
-                            "TAF RJTT 171704Z 1718/1824 33008KT 9999 FEW030", "FM180300 12010KT 9999 SCT020"};
-    QTest::newRow("all lines indented by two blanks")
-        << "  " + lines.join("\n  ") + "\n" << innsbruckWellingtonTokyo;
-    QTest::newRow("all lines indented by a tab, Windows line ends")
-        << "\t" + lines.join("\r\n\t") + "\r\n" << innsbruckWellingtonTokyo;
+                            "TAF RJTT 171704Z 1718/1824 33008KT 9999 FEW030",    "FM180300 12010KT 9999 SCT020"};
+    QTest::newRow("all lines indented by two blanks") << "  " + lines.join("\n  ") + "\n" << innsbruckWellingtonTokyo;
+    QTest::newRow("all lines indented by a tab, Windows line ends") << "\t" + lines.join("\r\n\t") + "\r\n"
+                                                                    << innsbruckWellingtonTokyo;
     QTest::newRow("TAF lines deeper than their change groups")
-        << "      " + lines.at(0) + "\n  " + lines.at(1) + "\n      " + lines.at(2) + "\n  " + lines.at(3) + "\n      " +
-               lines.at(4) + "\n  " + lines.at(5)
+        << "      " + lines.at(0) + "\n  " + lines.at(1) + "\n      " + lines.at(2) + "\n  " + lines.at(3) +
+               "\n      " + lines.at(4) + "\n  " + lines.at(5)
         << innsbruckWellingtonTokyo;
     QTest::newRow("lone CR line ends") << lines.join("\r") + "\r" << innsbruckWellingtonTokyo;
     QTest::newRow("lone CR line ends, indented, blank lines between")

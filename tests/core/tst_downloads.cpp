@@ -360,13 +360,12 @@ void TestDownloads::indentedTafSection()
     const QByteArray fixture = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
     const int taf = fixture.indexOf("[TAF]");
     QVERIFY(taf > 0);
-    const QByteArray bundle = fixture.left(taf) +
-                              QByteArray("[TAF]|  TAF LOWI 171700Z 1718/1824 VRB03KT 9999 FEW045|"
-                                         "  TEMPO 1718/1722 4000 -SN BKN020|"
-                                         "  TAF NZWN 171709Z 1718/1906 34025G40KT 9999 BKN025|"
-                                         "\tTAF RJTT 171704Z 1718/1824 33008KT 9999 FEW030|"
-                                         "\tFM180300 12010KT 9999 SCT020|[/TAF]|")
-                                  .replace('|', lineEnd);
+    const QByteArray bundle = fixture.left(taf) + QByteArray("[TAF]|  TAF LOWI 171700Z 1718/1824 VRB03KT 9999 FEW045|"
+                                                             "  TEMPO 1718/1722 4000 -SN BKN020|"
+                                                             "  TAF NZWN 171709Z 1718/1906 34025G40KT 9999 BKN025|"
+                                                             "\tTAF RJTT 171704Z 1718/1824 33008KT 9999 FEW030|"
+                                                             "\tFM180300 12010KT 9999 SCT020|[/TAF]|")
+                                                      .replace('|', lineEnd);
     m_server->serveData(QStringLiteral("/one/weather_noaa.gz"), qCompress(bundle).mid(4));
     Rig rig(*m_server);
     QVERIFY(rig.started);

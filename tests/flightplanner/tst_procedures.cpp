@@ -282,8 +282,11 @@ void TestProcedures::procedureWithLongTextLeftOut()
     QFile file(rig.folder.filePath(QStringLiteral("PROC/EDDT.txt")));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("SID,ABC1A,26R,1\nIF,ABC,52.5,13.2\n\n"
-               "SID," + QByteArray(300, 'N') + ",26R,1\nIF,ABC,52.5,13.2\n\n"
-               "SID,DEF1B,08L,1\nTF," + QByteArray(4000, 'P') + ",52.6,13.3\n\n");
+               "SID," +
+               QByteArray(300, 'N') +
+               ",26R,1\nIF,ABC,52.5,13.2\n\n"
+               "SID,DEF1B,08L,1\nTF," +
+               QByteArray(4000, 'P') + ",52.6,13.3\n\n");
     file.close();
     QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
     QAirport airport;

@@ -1704,7 +1704,8 @@ void TestPlannerWindow::importPlanFile_data()
     // A word of 1 MB took the route box minutes to lay out.
     QTest::newRow("FSX plan with an ident of 1 MB")
         << "flightplanner/planfiles/pacific_fsx.pln"
-        << QStringList{"<ICAOIdent>RIC</ICAOIdent>", "<ICAOIdent>" + QString(1 << 20, QLatin1Char('R')) + "</ICAOIdent>"}
+        << QStringList{"<ICAOIdent>RIC</ICAOIdent>",
+                       "<ICAOIdent>" + QString(1 << 20, QLatin1Char('R')) + "</ICAOIdent>"}
         << false
         << "Can not read flight plan %1: the ident of point 3 is 1048576 characters long, longer than any real one (at "
            "most 256)";
@@ -1762,9 +1763,9 @@ void TestPlannerWindow::importPlanFile()
     for (const testsupport::FakePrompt::Shown& box : rig.prompt.shown) {
         boxes << box.title + QStringLiteral(": ") + box.text;
     }
-    QCOMPARE(boxes, box.isEmpty() ? QStringList()
-                                   : QStringList{QStringLiteral("Flight plan Error: ") +
-                                                 box.arg(QDir::toNativeSeparators(path))});
+    QCOMPARE(boxes, box.isEmpty()
+                        ? QStringList()
+                        : QStringList{QStringLiteral("Flight plan Error: ") + box.arg(QDir::toNativeSeparators(path))});
     QVERIFY(rig.calculatedPlans.isEmpty());
     // The plan in use stays, in every view.
     QCOMPARE(Idents(shown.waypoints), Idents(before.waypoints));

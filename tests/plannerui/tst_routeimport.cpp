@@ -207,19 +207,18 @@ void TestRouteImport::pasted_data()
     QString farAway = sample;
     farAway.replace(QStringLiteral("N50\u00b045'01.00\" E007\u00b009'43.00\""),
                     QStringLiteral("S33\u00b045'01.00\" E151\u00b009'43.00\""));
-    QTest::newRow("a point far off the route") << farAway << int(QDialog::Accepted) << true
-                                              << QStringList{"EDDF", "TAU", "DENUT", "KOK", "EGLL"} << "NVO"
-                                              << QString();
+    QTest::newRow("a point far off the route")
+        << farAway << int(QDialog::Accepted) << true << QStringList{"EDDF", "TAU", "DENUT", "KOK", "EGLL"} << "NVO"
+        << QString();
     // Said in a box; the plan stays.
-    QTest::newRow("no point") << QStringLiteral("nothing to read\n") << int(QDialog::Accepted) << false
-                              << QStringList() << QString() << "No RouteFinder route in the pasted text";
+    QTest::newRow("no point") << QStringLiteral("nothing to read\n") << int(QDialog::Accepted) << false << QStringList()
+                              << QString() << "No RouteFinder route in the pasted text";
     QString longName = sample;
     longName.replace(QStringLiteral("NOERVENICH"), QString(1 << 20, QLatin1Char('N')));
     QTest::newRow("a name of 1 MB") << longName << int(QDialog::Accepted) << false << QStringList() << QString()
                                     << "The pasted RouteFinder route is not taken: the name of point 3 is 1048576 "
                                        "characters long, longer than any real one (at most 256).";
-    QTest::newRow("cancelled") << sample << int(QDialog::Rejected) << false << QStringList() << QString()
-                               << QString();
+    QTest::newRow("cancelled") << sample << int(QDialog::Rejected) << false << QStringList() << QString() << QString();
 }
 
 void TestRouteImport::pasted()
@@ -244,7 +243,8 @@ void TestRouteImport::pasted()
         QCOMPARE(m_prompt.shown.size(), refused.isEmpty() ? 0 : 1);
         if (!refused.isEmpty()) {
             QCOMPARE(int(m_prompt.shown.first().icon), int(UserPrompt::Icon::Warning));
-            QVERIFY2(m_prompt.shown.first().text.startsWith(refused), qPrintable(m_prompt.shown.first().text.left(300)));
+            QVERIFY2(m_prompt.shown.first().text.startsWith(refused),
+                     qPrintable(m_prompt.shown.first().text.left(300)));
         }
         return;
     }
