@@ -78,9 +78,9 @@ void Settings::reportLostValues(const QString& path)
             // A window's layout, which no one reads as text.
             line.shown = line.name;
         } else {
-            line.shown = QCoreApplication::translate("Settings", "%1: %2 in the copy, %3 now")
-                             .arg(line.name, Shown(SettingText(*it->key, it->copy)),
-                                  Shown(SettingText(*it->key, it->inUse)));
+            line.shown =
+                QCoreApplication::translate("Settings", "%1: %2 in the copy, %3 now")
+                    .arg(line.name, Shown(SettingText(*it->key, it->copy)), Shown(SettingText(*it->key, it->inUse)));
         }
         if (it->key == SettingKey::RecorderEnable)
             lost.prepend(line);

@@ -87,7 +87,7 @@ QString Settings::LoadReport::LostPart() const
                                           .arg(lostCopy, named);
     if (lost.first().name.contains(QLatin1String("recorder/enable")))
         part += QStringLiteral("\n\n") + Tr("No flight is recorded until \"Record flight\" on the toolbar is ticked "
-                                             "again or the copy's values are used.");
+                                            "again or the copy's values are used.");
     return part;
 }
 

@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QSettings>
 
-#include "services/inifile.h"
 #include "services/settings.h"
+#include "support/programsettings.h"
 #include "support/textfile.h"
 #include "windowstart.h"
 
@@ -40,16 +40,6 @@ QString MainIni(const Start& start)
 QString CopyIni(const Start& start)
 {
     return start.home.workFolder() + QStringLiteral("Backups/nimbrava.ini");
-}
-
-// Every key and value a file holds, as written.
-QMap<QString, QString> Values(const QString& path)
-{
-    QMap<QString, QString> values;
-    const IniContents contents = ReadIniFile(path);
-    for (auto it = contents.values.constBegin(); it != contents.values.constEnd(); ++it)
-        values.insert(it.key(), it.value().toString());
-    return values;
 }
 
 // The file as the damage leaves it.
@@ -123,16 +113,16 @@ void TestLostSettings::lostValuesOfferedAtStart()
         start.SetIni(key, value);
     // A start with the file whole keeps its copy; the close writes the file as the program does.
     start.Open().close();
-    const QMap<QString, QString> whole = Values(MainIni(start));
+    const QMap<QString, QString> whole = testsupport::IniTextValues(MainIni(start));
     const QByteArray wholeBytes = testsupport::ReadFile(MainIni(start));
     start.Open().close();
-    QCOMPARE(Values(CopyIni(start)), whole);
+    QCOMPARE(testsupport::IniTextValues(CopyIni(start)), whole);
     QCOMPARE(start.prompt.choiceQuestions.size(), 0);
 
     const QByteArray damaged = Damaged(wholeBytes, damage);
     QVERIFY(damage == QLatin1String("emptied") || !damaged.isEmpty());
     QVERIFY(start.home.writeFile(MainIni(start), damaged));
-    const QMap<QString, QString> left = Values(MainIni(start));
+    const QMap<QString, QString> left = testsupport::IniTextValues(MainIni(start));
     // What the user set and the damage took.
     QStringList lost;
     for (const auto& [key, value] : kUserValues) {
@@ -180,8 +170,8 @@ void TestLostSettings::lostValuesOfferedAtStart()
 
         // The copy keeps every value the user set; the file holds them, or lacks the lost ones (no
         // default written in their place).
-        const QMap<QString, QString> copy = Values(CopyIni(start));
-        const QMap<QString, QString> main = Values(MainIni(start));
+        const QMap<QString, QString> copy = testsupport::IniTextValues(CopyIni(start));
+        const QMap<QString, QString> main = testsupport::IniTextValues(MainIni(start));
         for (const auto& [key, value] : kUserValues) {
             QCOMPARE(copy.value(key), value);
             if (take || !lost.contains(key))
@@ -202,7 +192,7 @@ void TestLostSettings::untouchedOkWritesNoDefault()
     start.Open().close();
     start.Open().close();
     QVERIFY(start.home.writeFile(MainIni(start), Damaged(testsupport::ReadFile(MainIni(start)), "cut")));
-    QVERIFY(!Values(MainIni(start)).contains(QStringLiteral("waather/urlexternmetar")));
+    QVERIFY(!testsupport::IniTextValues(MainIni(start)).contains(QStringLiteral("waather/urlexternmetar")));
 
     start.prompt.choiceAnswers = {1};
     NimbravaView& view = start.Open();
@@ -217,7 +207,7 @@ void TestLostSettings::untouchedOkWritesNoDefault()
     view.FindAction(QStringLiteral("actionSettings"))->trigger();
     QCOMPARE(dialogs, 1);
     QVERIFY(!testsupport::ReadFile(MainIni(start)).contains("urlexternmetar"));
-    QCOMPARE(Values(CopyIni(start)).value(QStringLiteral("waather/urlexternmetar")),
+    QCOMPARE(testsupport::IniTextValues(CopyIni(start)).value(QStringLiteral("waather/urlexternmetar")),
              QStringLiteral("http://127.0.0.1:18701/metar.txt"));
     view.close();
 
@@ -226,7 +216,7 @@ void TestLostSettings::untouchedOkWritesNoDefault()
     NimbravaView& again = start.Open();
     QTRY_COMPARE(start.prompt.choiceQuestions.size(), 2);
     QTRY_COMPARE(again.GetSettings()->getUrlExternMetar(), QStringLiteral("http://127.0.0.1:18701/metar.txt"));
-    QCOMPARE(Values(MainIni(start)).value(QStringLiteral("waather/urlexternmetar")),
+    QCOMPARE(testsupport::IniTextValues(MainIni(start)).value(QStringLiteral("waather/urlexternmetar")),
              QStringLiteral("http://127.0.0.1:18701/metar.txt"));
 }
 

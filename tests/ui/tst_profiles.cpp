@@ -27,6 +27,7 @@
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "support/programsettings.h"
 #include "support/textfile.h"
 #include "ui/dockwidgetdata.h"
 #include "ui/nimbravaview.h"
@@ -469,16 +470,6 @@ const QList<QPair<QString, QString>> kUserValues = {
     {"main/fsmessagetime", "9"},
 };
 
-// The settings of nimbrava.ini's profile block that a file holds, as written.
-QMap<QString, QString> Values(const QString& path)
-{
-    QMap<QString, QString> values;
-    const IniContents contents = ReadIniFile(path);
-    for (auto it = contents.values.constBegin(); it != contents.values.constEnd(); ++it)
-        values.insert(it.key(), it.value().toString());
-    return values;
-}
-
 // The keys of the lines that bytes from..to (not included) fall on.
 QStringList KeysAt(const QByteArray& bytes, int from, int to)
 {
@@ -615,8 +606,8 @@ void TestProfiles::profileLeavesWhatItLacks()
     view.close();
     NimbravaView& again = start.Open();
     QCOMPARE(again.GetSettings()->getInterfacePort(), 18735);
-    const QMap<QString, QString> inMain = Values(mainIni);
-    const QMap<QString, QString> inCopy = Values(start.home.workFolder() + QStringLiteral("Backups/nimbrava.ini"));
+    const QMap<QString, QString> inMain = testsupport::IniTextValues(mainIni);
+    const QMap<QString, QString> inCopy = testsupport::IniTextValues(start.home.workFolder() + QStringLiteral("Backups/nimbrava.ini"));
     for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
         QCOMPARE(inMain.value(it.key()), it.value());
         QCOMPARE(inCopy.value(it.key()), it.value());
