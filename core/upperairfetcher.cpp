@@ -593,6 +593,7 @@ int UpperAirFetcher::TakeServerGrib(const Request& request, ServerAnswer answer,
         return unchanged(QStringLiteral("HTTP 304"));
     }
     QByteArray reply = std::move(answer.reply);
+    const bool cameBytes = !reply.isEmpty();
     if (inflate)
         reply = gUncompress(reply);
     Log(QStringLiteral("(Controller Weather) Decoding Grib"), 1);
@@ -607,7 +608,9 @@ int UpperAirFetcher::TakeServerGrib(const Request& request, ServerAnswer answer,
     // A 200 may be empty, an error page or cut: only reports take the place of the upper air in use.
     const UpperAirAnswer checked = UpperAirAnswer::Of(text);
     if (!checked.IsUpperAir()) {
-        const QString instead = ForLog(checked.Instead(), address);
+        // A file that does not inflate is no compressed file, whatever it holds.
+        const QString instead = inflate && cameBytes && reply.isEmpty() ? QStringLiteral("no compressed file")
+                                                                         : ForLog(checked.Instead(), address);
         Log(QStringLiteral("(WeatherManager) Download Grib - the %1 is no upper air: %2; nothing of it is taken, the "
                            "upper air in use stays as it was")
                 .arg(serverReport ? QStringLiteral("weather server's answer") : QStringLiteral("history file"),
