@@ -610,7 +610,7 @@ int UpperAirFetcher::TakeServerGrib(const Request& request, ServerAnswer answer,
     if (!checked.IsUpperAir()) {
         // A file that does not inflate is no compressed file, whatever it holds.
         const QString instead = inflate && cameBytes && reply.isEmpty() ? QStringLiteral("no compressed file")
-                                                                         : ForLog(checked.Instead(), address);
+                                                                        : ForLog(checked.Instead(), address);
         Log(QStringLiteral("(WeatherManager) Download Grib - the %1 is no upper air: %2; nothing of it is taken, the "
                            "upper air in use stays as it was")
                 .arg(serverReport ? QStringLiteral("weather server's answer") : QStringLiteral("history file"),

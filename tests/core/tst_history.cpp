@@ -611,8 +611,9 @@ void TestHistory::historicalFileThatIsNoUpperAir()
 {
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
     Rig rig;
-    rig.server.setResponse(QStringLiteral("/history/grib/grib_0600.gz"),
-                           testsupport::HttpResponse::Data("<html><title>502 Bad Gateway</title></html>\n", "text/html"));
+    rig.server.setResponse(
+        QStringLiteral("/history/grib/grib_0600.gz"),
+        testsupport::HttpResponse::Data("<html><title>502 Bad Gateway</title></html>\n", "text/html"));
     ControllerHistoryWX* history = rig.history();
     QCOMPARE(Parse(*history, HistoryList()), 1);
     history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)));
@@ -620,9 +621,10 @@ void TestHistory::historicalFileThatIsNoUpperAir()
     QCOMPARE(DownloadGribOnWorkerThread(rig), 0);
     QCOMPARE(rig.server.requestCount(), 1);
     QVERIFY(!HasGrib(rig));
-    QTRY_VERIFY(rig.view->HasLine(QStringLiteral("the history file is no upper air: no compressed file; nothing of it is "
-                                                 "taken"),
-                                  2));
+    QTRY_VERIFY(
+        rig.view->HasLine(QStringLiteral("the history file is no upper air: no compressed file; nothing of it is "
+                                         "taken"),
+                          2));
 }
 
 void TestHistory::pickReplacesUpperAir_data()
