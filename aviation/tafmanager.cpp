@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "aviation/wstringhelpers.h"
+
 namespace aviation::weather {
 
 namespace {
@@ -140,12 +142,9 @@ std::vector<std::wstring> CutIntoTafs(const std::wstring& section)
     };
     std::size_t from = 0;
     while (from <= section.size()) {
-        std::size_t to = section.find_first_of(L"\r\n", from);
-        if (to == std::wstring::npos) {
-            to = section.size();
-        }
-        const std::wstring line = section.substr(from, to - from);
-        from = to + (section.compare(to, 2, L"\r\n") == 0 ? 2 : 1);
+        const LineSpan span = NextLine(section, from);
+        const std::wstring line = section.substr(from, span.end - from);
+        from = span.next;
         const std::wstring trimmed = Trimmed(line);
         if (trimmed.empty() || IsDateLine(trimmed)) {
             close();

@@ -318,28 +318,25 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
 {
     NotifyProgress(0, 1, L"Initialize of metar data");
     m_metarFailed.clear();
-    // Lines as the text is cut at line feeds (no empty last one after a final line feed); each is
+    // Lines as the text is cut at its line ends (no empty last one after a final one); each is
     // looked at in place, and only a report is copied out. The stores are sized once for the lines
     // that may be reports, so the load grows with the text alone.
     std::size_t count = 0;
     std::size_t candidates = 0;
     for (std::size_t from = 0; from < text.size(); ++count) {
-        const std::size_t end = std::min(text.find(L'\n', from), text.size());
-        if (end - from >= kMinMetarLength && text[from + 4] != L'/') {
+        const LineSpan span = NextLine(text, from);
+        if (span.end - from >= kMinMetarLength && text[from + 4] != L'/') {
             ++candidates;
         }
-        from = end + 1;
+        from = span.next;
     }
     ReserveMetars(candidates);
     LineSet accepted(dropDuplicates ? candidates : 0);
     std::size_t from = 0;
     for (std::size_t i = 1; i <= count && GoesOn(); ++i) {
-        const std::size_t end = std::min(text.find(L'\n', from), text.size());
-        std::wstring_view line(text.data() + from, end - from);
-        from = end + 1;
-        if (!line.empty() && line.back() == L'\r') {
-            line.remove_suffix(1);
-        }
+        const LineSpan span = NextLine(text, from);
+        std::wstring_view line(text.data() + from, span.end - from);
+        from = span.next;
         line = WithoutTypeWord(line);
         // Short lines and date lines such as 2026/12/13 11:50 are no reports.
         if (line.size() < kMinMetarLength || line[4] == L'/') {

@@ -303,25 +303,34 @@ void TestStores::airportsInRadius()
 void TestStores::metarSection_data()
 {
     QTest::addColumn<bool>("dropDuplicates");
+    QTest::addColumn<QString>("lineEnd");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QStringList>("numbered");
 
     // Line 10 repeats line 2 exactly; line 30 is a date line.
-    QTest::newRow("duplicates dropped") << true << 12 << QStringList({"Initialize of metar data 20 from 31"});
-    QTest::newRow("duplicates kept") << false << 13
+    QTest::newRow("duplicates dropped") << true << "\n" << 12
+                                        << QStringList({"Initialize of metar data 20 from 31"});
+    QTest::newRow("duplicates kept") << false << "\n" << 13
                                      << QStringList({"Initialize of metar data 10 from 31",
                                                      "Initialize of metar data 20 from 31"});
+    // Whatever system wrote the section, a line is a line: a lone CR joins no two reports.
+    QTest::newRow("CR LF line ends") << true << "\r\n" << 12
+                                     << QStringList({"Initialize of metar data 20 from 31"});
+    QTest::newRow("lone CR line ends") << true << "\r" << 12
+                                       << QStringList({"Initialize of metar data 20 from 31"});
 }
 
 void TestStores::metarSection()
 {
     QFETCH(bool, dropDuplicates);
+    QFETCH(QString, lineEnd);
     QFETCH(int, stored);
     QFETCH(QStringList, numbered);
 
     RecordingManager manager;
     AddFixtureAirports(manager);
-    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionKind::Metar, dropDuplicates);
+    const QString section = QString::fromStdWString(Fixture("metar_section.txt")).replace("\n", lineEnd);
+    manager.Initialize(section.toStdWString(), WeatherManager::SectionKind::Metar, dropDuplicates);
 
     QCOMPARE(manager.GetMetarCount(), stored);
     QStringList failed;
@@ -603,6 +612,7 @@ void TestStores::synopOneReportALine_data()
     const QString munich = QStringLiteral("AAXX 13121 10865 31470 62404 10060 20022 39523 40140 52005");
     QTest::newRow("one a line, no =") << frankfurt + "\r\n" + munich + "\n" << QStringList{frankfurt, munich};
     QTest::newRow("one a line, blank lines") << "\n" + frankfurt + "\n\n" + munich << QStringList{frankfurt, munich};
+    QTest::newRow("lone CR line ends") << frankfurt + "\r" + munich + "\r" << QStringList{frankfurt, munich};
     const QString sydney = QStringLiteral("AAXX 13121 94767 31570 51305 10226 20120 40160 57007 85200");
     // A report starts at each AAXX at the start of a line, whether or not others end with "=".
     QTest::newRow("= on some lines") << frankfurt + "\n" + munich + "=\n" + sydney + "\n"
