@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aviation/units.h"
+
 namespace aviation::weather {
 
 GribLayer::GribLayer() : m_altitude(0), m_temperature(-99), m_dewPoint(-99), m_humidity(0.0f), m_pressure(1013.0f)
@@ -27,7 +29,7 @@ short Line(short lower, short upper, double share)
     if (lower == kNotSet || upper == kNotSet) {
         return kNotSet;
     }
-    return static_cast<short>(std::lround(lower + (upper - lower) * share));
+    return static_cast<short>(units::WholeDegrees(lower + (upper - lower) * share));
 }
 
 } // namespace

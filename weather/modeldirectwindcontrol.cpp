@@ -154,7 +154,8 @@ std::optional<GribLayer> ModelDirectWindControl::SurfaceLevel(const aviation::we
         direction = above.empty() ? m_targetWind.GetDirection() : above.front().GetWind().GetDirection();
     }
     const auto degrees = [](const SurfaceValue& value) {
-        return value.Known() ? static_cast<short>(std::trunc(value.value)) : static_cast<short>(kNotSet);
+        return value.Known() ? static_cast<short>(aviation::units::WholeDegrees(value.value))
+                             : static_cast<short>(kNotSet);
     };
     return GribLayer(report.GetElevation(), Wind(conversionmath::WrapDegrees(direction), wind.GetSpeed(), -1.0, 0.0),
                      degrees(values.temperature), degrees(values.dewPoint),

@@ -5,6 +5,7 @@
 
 #include "aviation/griblayer.h"
 #include "aviation/position.h"
+#include "aviation/units.h"
 #include "weather/conversionmath.h"
 
 using aviation::weather::GribLayer;
@@ -63,7 +64,10 @@ bool InterpolateLevel(const GribLayer& lower, const GribLayer& upper, int altitu
         !FitsShort(temperature) || !FitsShort(dewPoint)) {
         return false;
     }
-    out = GribLayer(altitude, Wind(conversionmath::WrapDegrees(direction), speed, -1.0, 0.0), static_cast<short>(temperature),
-                    static_cast<short>(dewPoint), static_cast<float>(pressure), static_cast<float>(humidity));
+    // Whole degrees as a report gives them, not cut towards zero.
+    out = GribLayer(altitude, Wind(conversionmath::WrapDegrees(direction), speed, -1.0, 0.0),
+                    static_cast<short>(aviation::units::WholeDegrees(temperature)),
+                    static_cast<short>(aviation::units::WholeDegrees(dewPoint)), static_cast<float>(pressure),
+                    static_cast<float>(humidity));
     return true;
 }

@@ -263,13 +263,19 @@ void TestGrib::level_data()
     QTest::newRow("850 hPa") << "8501500 06527 28525" << 850.0f << 4921 << -6 << -9 << 285.0 << 25.0;
     QTest::newRow("code 00") << "0000111 15038 26012" << 1000.0f << 364 << 15 << 11 << 260.0 << 12.0;
     QTest::newRow("code //") << "//00111 15038 26012" << 1000.0f << 364 << 15 << 11 << 260.0 << 12.0;
-    QTest::newRow("code 92") << "9200762 11034 26515" << 925.0f << 2500 << 11 << 7 << 265.0 << 15.0;
+    // The dew point 7.6 C is 8 in whole degrees, not cut to 7.
+    QTest::newRow("code 92") << "9200762 11034 26515" << 925.0f << 2500 << 11 << 8 << 265.0 << 15.0;
     QTest::newRow("code 15") << "1513608 58165 31045" << 150.0f << 44645 << -58 << -73 << 310.0 << 45.0;
     QTest::newRow("wind above 360") << "3009164 44561 40020" << 300.0f << 30065 << -44 << -55 << 40.0 << 120.0;
     QTest::newRow("six-digit wind") << "2510363 51363 270115" << 250.0f << 33999 << -51 << -64 << 270.0 << 115.0;
     // A level without its height stands at the standard atmosphere's height of its pressure.
     QTest::newRow("500 hPa, no height") << "50///// 17358 28535" << 500.0f << 18287 << -17 << -25 << 285.0 << 35.0;
     QTest::newRow("850 hPa, no height") << "85///// 06527 28525" << 850.0f << 4780 << -6 << -9 << 285.0 << 25.0;
+    // Whole degrees as a report gives them: -0.7 is -1 (dew point -1.7, -2), 0.4 is 0 (dew point -0.6,
+    // -1), -8.9 is -9; -6.5 goes a half up to -6.
+    QTest::newRow("-0.7 C") << "8501500 00710 28525" << 850.0f << 4921 << -1 << -2 << 285.0 << 25.0;
+    QTest::newRow("0.4 C") << "8501500 00410 28525" << 850.0f << 4921 << 0 << -1 << 285.0 << 25.0;
+    QTest::newRow("-8.9 C") << "8501500 08900 28525" << 850.0f << 4921 << -9 << -9 << 285.0 << 25.0;
 }
 
 void TestGrib::level()
@@ -297,7 +303,7 @@ void TestGrib::level()
     const double expectedHumidity =
         100.0 * GribLayer::SaturationPressure(dewPoint) / GribLayer::SaturationPressure(temperature);
     QVERIFY(std::fabs(layer.GetHumidity() - expectedHumidity) < 1e-3);
-    if (level.startsWith(QLatin1String("85"))) {
+    if (level.contains(QLatin1String(" 06527 "))) {
         QVERIFY2(std::fabs(layer.GetHumidity() - 79.26) < 0.02, qPrintable(QString::number(layer.GetHumidity())));
     }
 }
@@ -499,7 +505,8 @@ void TestGrib::surfaceLayer()
 {
     Grib grib(Line({kHeader, "99013 15211 27015"}), true);
     QVERIFY(std::fabs(grib.GetDewPoint() - 14.1f) < 1e-4);
-    grib.SetDewPoint(15.9f);
+    // 15.2 C and 14.6 C are 15 C in whole degrees (cut, the dew point would be 14).
+    grib.SetDewPoint(14.6f);
     const GribLayer surface = grib.GetSurfaceLayer();
     QCOMPARE(surface.GetAltitude(), 0);
     QCOMPARE(int(surface.GetTemperature()), 15);
