@@ -300,11 +300,21 @@ void TestGrib::level()
     QCOMPARE(layer.GetWind().GetDirection(), direction);
     QCOMPARE(layer.GetWind().GetSpeed(), speed);
     QCOMPARE(layer.GetWind().GetGust(), -1.0);
+    // The humidity from the tenths of the TTTDD group, not from the whole degrees: an odd TTT is
+    // below zero, DD tenths of depression up to 50, whole degrees + 50 above.
+    const QString group = level.section(QLatin1Char(' '), 1, 1);
+    const int tenths = group.left(3).toInt();
+    const double exact = (tenths % 2 != 0 ? -tenths : tenths) / 10.0;
+    const int code = group.mid(3, 2).toInt();
+    const double exactDew = exact - (code <= 50 ? code / 10.0 : code - 50.0);
+    QVERIFY(std::fabs(layer.GetExactTemperature() - exact) < 1e-4);
+    QVERIFY(std::fabs(layer.GetExactDewPoint() - exactDew) < 1e-4);
     const double expectedHumidity =
-        100.0 * GribLayer::SaturationPressure(dewPoint) / GribLayer::SaturationPressure(temperature);
+        100.0 * GribLayer::SaturationPressure(exactDew) / GribLayer::SaturationPressure(exact);
     QVERIFY(std::fabs(layer.GetHumidity() - expectedHumidity) < 1e-3);
     if (level.contains(QLatin1String(" 06527 "))) {
-        QVERIFY2(std::fabs(layer.GetHumidity() - 79.26) < 0.02, qPrintable(QString::number(layer.GetHumidity())));
+        // -6.5 C and -9.2 C over ice.
+        QVERIFY2(std::fabs(layer.GetHumidity() - 81.08) < 0.02, qPrintable(QString::number(layer.GetHumidity())));
     }
 }
 
@@ -433,7 +443,8 @@ void TestGrib::layerByAltitude()
 }
 
 // The values between two levels lie on the line between theirs: 850 hPa at 4780 ft with 120/27 kt
-// and +2 C, 500 hPa at 18287 ft with 239/57 kt and -23 C.
+// and +2.0 C, 500 hPa at 18287 ft with 239/57 kt and -23.1 C; the temperature between the tenths,
+// in whole degrees rounded once (half way -10.55 C, -11).
 void TestGrib::layerBetweenLevels_data()
 {
     QTest::addColumn<int>("altitude");
@@ -443,7 +454,7 @@ void TestGrib::layerBetweenLevels_data()
 
     QTest::newRow("on 850 hPa") << 4780 << 120.0 << 27.0 << 2;
     QTest::newRow("on 500 hPa") << 18287 << 239.0 << 57.0 << -23;
-    QTest::newRow("half way") << 11533 << 179.5 << 42.0 << -10;
+    QTest::newRow("half way") << 11533 << 179.5 << 42.0 << -11;
     QTest::newRow("a quarter up") << 8157 << 149.75 << 34.5 << -4;
 }
 
@@ -511,7 +522,8 @@ void TestGrib::surfaceLayer()
     QCOMPARE(surface.GetAltitude(), 0);
     QCOMPARE(int(surface.GetTemperature()), 15);
     QCOMPARE(int(surface.GetDewPoint()), 15);
-    QCOMPARE(surface.GetHumidity(), 100.0f);
+    QVERIFY(std::fabs(surface.GetHumidity() - 100.0 * GribLayer::SaturationPressure(14.6) /
+                                                  GribLayer::SaturationPressure(15.2)) < 0.01);
     QCOMPARE(surface.GetPressure(), 1013.0f);
     QCOMPARE(surface.GetWind().GetDirection(), 270.0);
 }

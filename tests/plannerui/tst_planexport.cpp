@@ -418,7 +418,7 @@ void TestPlanExport::windFileSaysWhatIsMissing()
     if (written) {
         // EDDF's two lines alone.
         QCOMPARE(testsupport::ReadFile(windFile).count("\r\n"), 2);
-        QVERIFY(testsupport::ReadFile(windFile).startsWith("EDDF\t245@25(-3)\t"));
+        QVERIFY(testsupport::ReadFile(windFile).startsWith("EDDF\t245@25(-4)\t"));
     }
 }
 
