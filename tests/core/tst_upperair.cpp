@@ -1002,7 +1002,8 @@ void TestUpperAir::layersAtTheirLevels()
     QCOMPARE(xplane.WindLayer[5].Alt, 5574.0f);
     QCOMPARE(xplane.WindLayer[5].Dir, 239.0f);
     QCOMPARE(xplane.WindLayer[5].Speed, 57.0f);
-    QCOMPARE(xplane.WindLayer[5].Temperature, -23.0f);
+    // The tenths the report gives (-23 C written -23.1).
+    QCOMPARE(xplane.WindLayer[5].Temperature, -23.1f);
 
     const aviation::weather::Metar metar = FrankfurtMetarAt(point);
     const ConversionSettings settings = XPlane12Settings();

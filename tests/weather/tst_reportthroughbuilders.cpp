@@ -858,7 +858,8 @@ void TestReportThroughBuilders::fileEndingAt500hPa()
     for (int i = 1; i <= 5; ++i) {
         QVERIFY(out.xplane12.WindLayer[i].Speed > 0.0f);
     }
-    QCOMPARE(out.xplane12.WindLayer[5].Temperature, -24.0f);
+    // The tenths the file gives (-24 C written -24.1).
+    QCOMPARE(out.xplane12.WindLayer[5].Temperature, -24.1f);
     for (int i = 6; i < 10; ++i) {
         const XPlaneWindLayer& layer = out.xplane12.WindLayer[i];
         QCOMPARE(layer.Speed, -1.0f);
