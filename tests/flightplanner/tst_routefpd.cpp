@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "flightplanner/fpdreplies.h"
 #include "flightplanner/routefactorybase.h"
 #include "flightplanner/routefpd.h"
 #include "platform/debugoutput.h"
@@ -14,6 +15,7 @@
 #include "support/outputcapture.h"
 #include "support/programsettings.h"
 #include "support/temporaryhome.h"
+#include "support/testdata.h"
 
 using testsupport::FakeFlightPlanDatabase;
 using testsupport::OutputCapture;
@@ -124,6 +126,7 @@ private slots:
     void unreadableSearch();
     void searchFailures_data();
     void searchFailures();
+    void longTextLeavesThePlanOut();
     void nestedRequestRefused();
     void heldSearchLeavesTheLoopRunning();
     void keyNeverWritten();
@@ -505,6 +508,36 @@ void TestRouteFpd::unreadableSearch()
             QCOMPARE(point.lon, 8.5706);
         }
     }
+}
+
+// A plan whose ident, name or title is longer than any real one is left out of the search's plans,
+// named by its place; the others come.
+void TestRouteFpd::longTextLeavesThePlanOut()
+{
+    QString body = QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/fpd/plans.json")));
+    fpdreplies::Notes notes;
+    const QList<int> ids = [&body, &notes] {
+        QList<int> read;
+        for (const QFlightplan& plan : fpdreplies::ReadPlans(body, notes).plans) {
+            read << plan.planId;
+        }
+        return read;
+    }();
+    QVERIFY(ids.contains(1001));
+    QVERIFY(notes.problems.isEmpty());
+
+    body.replace(QStringLiteral("\"Wurzburg\""), QStringLiteral("\"%1\"").arg(QString(1 << 20, QLatin1Char('W'))));
+    fpdreplies::Notes longNotes;
+    const fpdreplies::Plans plans = fpdreplies::ReadPlans(body, longNotes);
+    QList<int> kept;
+    for (const QFlightplan& plan : plans.plans) {
+        kept << plan.planId;
+    }
+    QList<int> expected = ids;
+    expected.removeOne(1001);
+    QCOMPARE(kept, expected);
+    QCOMPARE(longNotes.problems, QStringList{QStringLiteral("plan 1: the name of point 3 is 1048576 characters long, "
+                                                            "longer than any real one (at most 256)")});
 }
 
 void TestRouteFpd::searchFailures_data()
