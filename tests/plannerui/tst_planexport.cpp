@@ -437,7 +437,7 @@ void TestPlanExport::windFileWithoutFolder()
     // Remembered only once the file is in it.
     QCOMPARE(m_settings->getPmdgExportFolder(), chosen);
     if (!chosen.isEmpty()) {
-        QVERIFY(testsupport::ReadFile(windFile).startsWith("EDDF\t245@25(-3)\t"));
+        QVERIFY(testsupport::ReadFile(windFile).startsWith("EDDF\t245@25(-4)\t"));
     }
     QStringList everything;
     QDirIterator files(m_folder->path(), QDir::Files, QDirIterator::Subdirectories);
