@@ -328,7 +328,8 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
             layer.Temperature = known ? static_cast<float>(temperature) : -100.0f;
             if (twelve) {
                 layer.TempDeviation =
-                    known ? static_cast<float>(temperature - aviation::standardatmosphere::TemperatureAt(metres)) : 0.0f;
+                    known ? static_cast<float>(temperature - aviation::standardatmosphere::TemperatureAt(metres))
+                          : 0.0f;
                 layer.DewPoint =
                     level->GetDewPoint() != kNotSet ? static_cast<float>(level->GetExactDewPoint()) : -100.0f;
             }

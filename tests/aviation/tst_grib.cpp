@@ -522,8 +522,8 @@ void TestGrib::surfaceLayer()
     QCOMPARE(surface.GetAltitude(), 0);
     QCOMPARE(int(surface.GetTemperature()), 15);
     QCOMPARE(int(surface.GetDewPoint()), 15);
-    QVERIFY(std::fabs(surface.GetHumidity() - 100.0 * GribLayer::SaturationPressure(14.6) /
-                                                  GribLayer::SaturationPressure(15.2)) < 0.01);
+    QVERIFY(std::fabs(surface.GetHumidity() -
+                      100.0 * GribLayer::SaturationPressure(14.6) / GribLayer::SaturationPressure(15.2)) < 0.01);
     QCOMPARE(surface.GetPressure(), 1013.0f);
     QCOMPARE(surface.GetWind().GetDirection(), 270.0);
 }

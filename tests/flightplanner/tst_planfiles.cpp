@@ -372,7 +372,8 @@ void TestPlanFiles::windFileLines()
     QCOMPARE(lines.size(), 7);
     // Temperatures on the line between the levels' tenths, rounded once: 6000 ft lies 0.239 of the
     // way from 850 hPa (4780 ft, -1.3 C) to 700 hPa (9881 ft, -11.5 C): -3.7 C, -4.
-    QCOMPARE(lines.value(2), (first + QStringLiteral("245@25(-4)\t245@29(-10)\t248@33(-16)\t255@42(-28)\t255@48(-39)")).toUtf8());
+    QCOMPARE(lines.value(2),
+             (first + QStringLiteral("245@25(-4)\t245@29(-10)\t248@33(-16)\t255@42(-28)\t255@48(-39)")).toUtf8());
     QCOMPARE(lines.value(3), QByteArray("\t\t260@54(-51)\t260@60(-56)\t265@66(-56)\t269@71(-56)\t270@75(-56)"));
     QVERIFY(lines.value(6).isEmpty());
 }

@@ -671,8 +671,8 @@ void TestReportThroughBuilders::roundedTemperatures()
           << "8501500 08900 27028" << PressureLevel(700, 3000, -20, 6, 280, 40);
     const Grib grib(parts.join(QLatin1Char(' ')).toStdWString(), true);
     const Synop synop = MakeSynop("AAXX 16134 01384 11445 72318 " + synopGroups + " 39950 40034 58007=", synopNm);
-    const Outputs out = Run("ENGM 161320Z AUTO 24010KT 9999 FEW030 ///// Q1002", kEngmFeet, grib,
-                            ConversionSettings(), synop);
+    const Outputs out =
+        Run("ENGM 161320Z AUTO 24010KT 9999 FEW030 ///// Q1002", kEngmFeet, grib, ConversionSettings(), synop);
 
     const int day = Whole(temperature);
     const int dew = Whole(dewPoint);
@@ -988,7 +988,8 @@ void TestReportThroughBuilders::fieldsBelowSeaLevel()
         const int base = static_cast<int>(std::ceil((feet + elevation) / 3.28084));
         QCOMPARE(int(out.record.CloudLayer[i].LowerAlt), held(base));
         const QString hundreds = QString::asprintf("%03d", bases[i]);
-        QVERIFY2(out.simConnect.contains(QRegularExpression(" \\d[A-Z]*" + hundreds + "&")), qPrintable(out.simConnect));
+        QVERIFY2(out.simConnect.contains(QRegularExpression(" \\d[A-Z]*" + hundreds + "&")),
+                 qPrintable(out.simConnect));
         QVERIFY2(qAbs(out.point.GetCloudLayer(i).base - feet / 3.28084) < 1.0,
                  qPrintable(QString::number(out.point.GetCloudLayer(i).base)));
         QVERIFY(out.point.GetCloudLayer(i).top > out.point.GetCloudLayer(i).base);
@@ -998,7 +999,8 @@ void TestReportThroughBuilders::fieldsBelowSeaLevel()
         }
     }
     QVERIFY(out.record.CloudLayer[0].UpperAlt < out.record.CloudLayer[1].LowerAlt);
-    QVERIFY2(out.metarLine.contains(QRegularExpression(QString::asprintf(" [A-Z]{3}%03d [A-Z]{3}%03d ", bases[0], bases[1]))),
+    QVERIFY2(out.metarLine.contains(
+                 QRegularExpression(QString::asprintf(" [A-Z]{3}%03d [A-Z]{3}%03d ", bases[0], bases[1]))),
              qPrintable(out.metarLine));
 
     // The surface layers their depth above the field, the level aloft at its own 1999 m.
@@ -1015,8 +1017,10 @@ void TestReportThroughBuilders::fieldsBelowSeaLevel()
     QVERIFY2(out.simConnect.contains(QString::asprintf("&A%05d ", station + 210)), qPrintable(out.simConnect));
     const QStringList aloft = out.simConnect.section(QStringLiteral("@@@ "), 1).split(QStringLiteral(" | "));
     QCOMPARE(aloft.size(), 3);
-    QCOMPARE(aloft.at(0).section(QLatin1Char(' '), 0, 0).toInt(), static_cast<int>(std::trunc((station + 300) * 3.28084 / 100.0)));
-    QCOMPARE(aloft.at(1).section(QLatin1Char(' '), 0, 0).toInt(), static_cast<int>(std::trunc(level * 3.28084 / 100.0)));
+    QCOMPARE(aloft.at(0).section(QLatin1Char(' '), 0, 0).toInt(),
+             static_cast<int>(std::trunc((station + 300) * 3.28084 / 100.0)));
+    QCOMPARE(aloft.at(1).section(QLatin1Char(' '), 0, 0).toInt(),
+             static_cast<int>(std::trunc(level * 3.28084 / 100.0)));
     // The theme file counts from the field: the surface layer 100 m deep, the level 1999 m above sea level.
     QCOMPARE(out.point.GetSurfaceWind().height, 100.0f);
     QCOMPARE(out.point.GetTemperatureLayer(0).height, 10.0f);
@@ -1236,8 +1240,8 @@ void TestReportThroughBuilders::missingGroup()
         }
         // METAR.rwx: the group as the weather in use gives it; left out without a temperature, the
         // dew point left out of its group without one.
-        const QString fileGroup = both && !held ? QString()
-                                                : MetarDegrees(temperature) + "/" + (held ? MetarDegrees(dewPoint) : "");
+        const QString fileGroup =
+            both && !held ? QString() : MetarDegrees(temperature) + "/" + (held ? MetarDegrees(dewPoint) : "");
         if (fileGroup.isEmpty()) {
             QVERIFY2(!out.metarLine.contains(QRegularExpression(" M?\\d\\d/")), qPrintable(out.metarLine));
         } else {
