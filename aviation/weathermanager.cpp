@@ -49,6 +49,12 @@ void StripCarriageReturn(std::wstring& line)
     }
 }
 
+// The first line of an upper-air file: its time, grid and name, or the server's error.
+bool IsUpperAirFileLine(const std::wstring& line)
+{
+    return line.size() > 1 && line.find(L'#') != std::wstring::npos;
+}
+
 // The report from its station on: a leading type word ("METAR ", "SPECI ") and a correction
 // marker ("COR ") before the station, as bulletins and several feeds write them, are left out, so
 // the stored report reads like every other (the simulator and the exports get this text).
@@ -399,6 +405,27 @@ void WeatherManager::LoadSynopSection(const std::wstring& text)
         L"(WeatherManager) - additional weather data initialization completed: " + std::to_wstring(m_synops.size()), 1);
 }
 
+std::size_t WeatherManager::UpperAirReportCount(const std::wstring& text)
+{
+    std::vector<std::wstring> lines;
+    aviation::SplitWString(text, L'\n', lines);
+    std::size_t first = 0;
+    if (!lines.empty() && IsUpperAirFileLine(lines[0])) {
+        if (lines[0].find(L"Error") != std::wstring::npos) {
+            return 0;
+        }
+        first = 1;
+    }
+    std::size_t reports = 0;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        StripCarriageReturn(lines[i]);
+        if (!lines[i].empty() && !Grib(lines[i], false).GetPositionCode().empty()) {
+            ++reports;
+        }
+    }
+    return reports;
+}
+
 void WeatherManager::LoadGribSection(const std::wstring& text)
 {
     NotifyProgress(0, 1, L"Initalize wind data");
@@ -408,7 +435,7 @@ void WeatherManager::LoadGribSection(const std::wstring& text)
     std::int64_t time = 0;
     std::size_t first = 0;
     int area = -1;
-    if (!lines.empty() && lines[0].size() > 1 && lines[0].find(L'#') != std::wstring::npos) {
+    if (!lines.empty() && IsUpperAirFileLine(lines[0])) {
         StripCarriageReturn(lines[0]);
         if (lines[0].find(L"Error") != std::wstring::npos) {
             // A server reply instead of data: the store stays as it was.

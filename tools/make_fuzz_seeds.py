@@ -173,8 +173,12 @@ def main():
     unmarked = (b"# own upper-air address TIME:1797163200 AREA:50.0,51.0,8.0,8.0 STEP:1.0000,0.0000\n"
                 b"GRIB 13180 00000 99500 10080 99/// 06034 22008 0000110 07042 25025 8501500 00138 27040\n"
                 b"GRIB 13180 00000 99510 10080 99002 060// 22008 0000110 07042 25025 8501500 00138 27040\n")
+    # Answers of a 200 that are no upper air: empty, an error page, a file cut after its first line,
+    # and a page whose title never ends.
+    not_upper = [b"", b"<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>502</body>\r\n</html>\r\n",
+                 lines(upper)[0] + b"\n", b"<!DOCTYPE html><title>" + b"x" * 8000]
     write("upperair", [upper, data("weather/upperair_error.txt"), converted, unmarked] + lines(upper)[1:] +
-          literals("aviation/tst_grib.cpp", r"GRIB \d"))
+          literals("aviation/tst_grib.cpp", r"GRIB \d") + not_upper)
     stored_wind = gzip.compress(upper, mtime=0)
     write("storedupperair", [data("history/grib_0600.gz"), stored_wind, stored_wind[:len(stored_wind) // 2],
                              gzip.compress(data("weather/upperair_error.txt"), mtime=0), upper,

@@ -548,6 +548,8 @@ void TestRouteFpd::searchFailures_data()
     QTest::newRow("server error") << Fault::ServerError << false << "3 (FlightPlanDatabase) - Search Error: HTTP 500 - ";
     QTest::newRow("truncated") << Fault::Truncate << false << "3 (FlightPlanDatabase) - Search Error: ";
     QTest::newRow("stalled") << Fault::Stall << false << "3 (FlightPlanDatabase) - Search Error: Transfer timed out";
+    QTest::newRow("trickled") << Fault::Trickle << false
+                              << "3 (FlightPlanDatabase) - Search Error: Transfer timed out: not complete after 1 s";
     QTest::newRow("connection refused") << Fault::None << true << "3 (FlightPlanDatabase) - Search Error: ";
 }
 
@@ -559,7 +561,8 @@ void TestRouteFpd::searchFailures()
     const QString root = closedPort ? ClosedPortRoot() : QStringLiteral("<fake>");
     QVERIFY(!root.isEmpty());
     Rig rig(kKey, root);
-    rig.provider.SetTransferTimeout(300);
+    // A byte every 100 ms never stalls for 3 s: the whole limit of 1 s ends the trickle.
+    rig.provider.SetTransferLimits(fault == Fault::Trickle ? TransferLimits{3000, 1000} : TransferLimits{300, 30000});
     rig.fpd.SetFault(FakeFlightPlanDatabase::kSearch, fault);
     QList<QFlightplan> plans;
 
