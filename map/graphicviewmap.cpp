@@ -96,7 +96,7 @@ GraphicViewMap::GraphicViewMap(QWidget* parent, Settings* settings) : QGraphicsV
     setScene(m_scene);
     m_labelTimer.setSingleShot(true);
     m_labelTimer.setInterval(0);
-    connect(&m_labelTimer, &QTimer::timeout, this, &GraphicViewMap::AddRouteLabels);
+    connect(&m_labelTimer, &QTimer::timeout, this, [this] { AddRouteLabels(false); });
     m_metarTimer.setSingleShot(true);
     m_metarTimer.setInterval(0);
     connect(&m_metarTimer, &QTimer::timeout, this, &GraphicViewMap::PutMetars);

@@ -47,10 +47,9 @@ public:
     void SetModalRunner(ModalRunner* runner);
 
     QFlightplan GetFlightplan() const { return m_plan; }
-    // Rows a plan fills at once; those of a longer plan follow from the event loop, a few
-    // milliseconds' worth at each pass, its totals row standing from the start.
+    // Rows a plan fills at once; those of a longer plan follow from the event loop, what the pass's
+    // budget for such steps leaves at each pass (PassBudget), its totals row standing from the start.
     static constexpr int kRowsAtOnce = 100;
-    static constexpr int kStepMs = 6;
     // True while the rows of the plan shown are still going in; it takes no edit meanwhile.
     bool Filling() const { return m_filled < m_plan.waypoints.size() && m_showsPlan; }
 
