@@ -310,6 +310,32 @@ private:
     bool m_delivered = false;
 };
 
+// The program's log as it grows: whether it said a text since the last look.
+class ProgramLog
+{
+public:
+    explicit ProgramLog(const QString& path) : m_file(path) {}
+
+    bool Said(const QString& text)
+    {
+        if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        m_said += QString::fromLocal8Bit(m_file.readAll());
+        const int at = m_said.lastIndexOf(text);
+        if (at < 0) {
+            m_said = m_said.right(text.size());
+            return false;
+        }
+        m_said = m_said.mid(at + text.size());
+        return true;
+    }
+
+private:
+    QFile m_file;
+    QString m_said;
+};
+
 // The program as the user starts it: the main window shown, its weather from the loopback server
 // (the Frankfurt bundle and the server's upper air), the planner window opened from the main
 // window at the size the user has, on its "Flight plan" tab, a Cessna 172 chosen. Import FP takes
@@ -395,24 +421,7 @@ private:
         return wait.Run([] {}, condition, 30000);
     }
 
-    // The program's log as it grows: whether it said the text since the last look.
-    bool Logged(const QString& text)
-    {
-        if (!m_log.isOpen()) {
-            m_log.setFileName(m_home.workFolder() + QStringLiteral("nimbravav3.log"));
-            if (!m_log.open(QIODevice::ReadOnly)) {
-                return false;
-            }
-        }
-        m_said += QString::fromLocal8Bit(m_log.readAll());
-        const int at = m_said.lastIndexOf(text);
-        if (at < 0) {
-            m_said = m_said.right(text.size());
-            return false;
-        }
-        m_said = m_said.mid(at + text.size());
-        return true;
-    }
+    bool Logged(const QString& text) { return m_log.Said(text); }
 
     bool Shown() const
     {
@@ -442,8 +451,7 @@ private:
     std::unique_ptr<Controller> m_controller;
     MainWidgetFlightplanner* m_planner = nullptr;
     GraphicViewMap* m_map = nullptr;
-    QFile m_log;
-    QString m_said;
+    ProgramLog m_log{m_home.workFolder() + QStringLiteral("nimbravav3.log")};
     bool m_ready = false;
 };
 
@@ -654,22 +662,8 @@ void MeasureWeatherArrival(benchmark::State& state, int metars, const QByteArray
     auto view = std::make_unique<NimbravaView>(settings.get(), environment);
     auto controller = std::make_unique<Controller>(&view->Backend(), settings.get());
     view->AttachController(controller.get());
-    // The program's log as it grows: what it said since the last look.
-    QFile log(home.workFolder() + QStringLiteral("nimbravav3.log"));
-    QString said;
-    const auto logged = [&](const QString& text) {
-        if (!log.isOpen() && !log.open(QIODevice::ReadOnly)) {
-            return false;
-        }
-        said += QString::fromLocal8Bit(log.readAll());
-        const int at = said.lastIndexOf(text);
-        if (at < 0) {
-            said = said.right(text.size());
-            return false;
-        }
-        said = said.mid(at + text.size());
-        return true;
-    };
+    ProgramLog programLog(home.workFolder() + QStringLiteral("nimbravav3.log"));
+    const auto logged = [&programLog](const QString& text) { return programLog.Said(text); };
     Stretches start;
     if (!start.Run([] {}, [&] { return logged(QStringLiteral("(Controller) - Weather server: ")); })) {
         state.SkipWithError("the program did not start");

@@ -17,6 +17,7 @@
 #include "map/mapbase.h"
 #include "map/scenegrid.h"
 #include "map/shapelayer.h"
+#include "services/passbudget.h"
 
 class ModalRunner;
 class QAction;
@@ -190,6 +191,7 @@ private:
     QVector<QPointF> m_labelPoints;
     QMultiHash<QString, QGraphicsTextItem*> m_unusedLabels;
     QTimer m_labelTimer;
+    PassStep m_labelStep;
     // The METAR list going in and how many of it are in; null once all are.
     aviation::weather::MetarList m_metars;
     std::size_t m_metarsDone = 0;

@@ -368,6 +368,11 @@ void PlannerFlightLog::FillStep()
     if (!m_filling) {
         return;
     }
+    // A pass whose budget other work took has the log follow in the next.
+    if (!m_fillStep.Due()) {
+        m_fillTimer.start();
+        return;
+    }
     // The table's lines are made a few at a time, then cut into pieces in a pass of their own,
     // then put in a few pieces at a time.
     if (m_filling->pieces.isEmpty()) {

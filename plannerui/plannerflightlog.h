@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "aviation/aircraft.h"
+#include "services/passbudget.h"
 
 class LegFigures;
 class ModalRunner;
@@ -109,4 +110,5 @@ private:
     // The long log going into the tab; none while none does.
     std::unique_ptr<LongLog> m_filling;
     QTimer m_fillTimer;
+    PassStep m_fillStep;
 };

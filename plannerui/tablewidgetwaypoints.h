@@ -5,6 +5,7 @@
 
 #include "navdata/qflightplan.h"
 #include "navdata/qwaypoint.h"
+#include "services/passbudget.h"
 
 class FlightplanWorker;
 class ModalRunner;
@@ -111,4 +112,5 @@ private:
     // The plan's rows filled so far.
     int m_filled = 0;
     QTimer m_fillTimer;
+    PassStep m_fillStep;
 };
