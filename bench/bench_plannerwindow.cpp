@@ -2,9 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -29,20 +33,23 @@
 #include "services/settings.h"
 #include "support/controllerrig.h"
 #include "support/fakeplannerservices.h"
+#include "support/fakeprompt.h"
 #include "support/localhttpserver.h"
 #include "support/mapprobe.h"
 #include "support/memorynavdata.h"
 #include "support/plannerwindowrig.h"
 #include "support/sampleplans.h"
 #include "support/temporaryhome.h"
+#include "support/testdata.h"
 #include "ui/dockwidgetdebug.h"
 #include "ui/nimbravaview.h"
 
 // What the window's thread does when a dense plan is shown, when the program starts with an
 // add-on-sized database and when a large weather bundle arrives, measured as the window feels it: each benchmark's time per iteration is
 // the longest stretch the thread spent without coming back to its event loop (one call or one pass
-// of the loop), so it reads directly against the budget. Budget: 100 ms in Release for every one;
-// the whole time until all is in is given as total_ms and is not budgeted.
+// of the loop), so it reads directly against the budget; the window benchmarks measure from the
+// click to the last paint of the window shown. Budget: 100 ms in Release for every one; the whole
+// time until all is in (and painted) is given as total_ms and is not budgeted.
 namespace {
 
 // The time the calling thread itself has run, in milliseconds.
@@ -53,15 +60,48 @@ double ThreadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The paints of every widget while it lives, and when the last one was.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch()
+    {
+        m_clock.start();
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    // Milliseconds since the watch began at the last paint; -1 before any.
+    double LastPaintMs() const { return m_lastPaintMs; }
+    double NowMs() const { return m_clock.nsecsElapsed() / 1e6; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            m_lastPaintMs = NowMs();
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    double m_lastPaintMs = -1.0;
+};
+
 // The longest stretch of the window's thread while a piece of work runs: the call that starts it,
-// then each pass of the event loop until it says it is done (or the time-out passes).
+// then each pass of the event loop until it says it is done (or the time-out passes). Measured to
+// the last paint, the passes go on after that until the window has painted what came: until no
+// widget has painted for a while (the stretch that paints the last of it counts, and so does the
+// layout a paint of a text waits for).
 class Stretches
 {
 public:
-    template <typename Start, typename Done> bool Run(Start start, Done done, int timeoutMs = 60000)
+    template <typename Start, typename Done>
+    bool Run(Start start, Done done, int timeoutMs = 60000, bool toLastPaint = false)
     {
-        QElapsedTimer total;
-        total.start();
+        // Long enough for the text layout's own timer and a few passes in between.
+        constexpr double kQuietMs = 100.0;
+        PaintWatch paints;
         QElapsedTimer stretch;
         stretch.start();
         double cpu = ThreadCpuMs();
@@ -69,8 +109,18 @@ public:
         m_longestMs = stretch.nsecsElapsed() / 1e6;
         m_longestCpuMs = ThreadCpuMs() - cpu;
         m_passes = 0;
-        while (!done()) {
-            if (total.elapsed() > timeoutMs) {
+        double doneMs = -1.0;
+        const auto finished = [&] {
+            if (doneMs < 0.0) {
+                if (!done()) {
+                    return false;
+                }
+                doneMs = paints.NowMs();
+            }
+            return !toLastPaint || paints.NowMs() - qMax(doneMs, paints.LastPaintMs()) > kQuietMs;
+        };
+        while (!finished()) {
+            if (paints.NowMs() > timeoutMs) {
                 return false;
             }
             stretch.restart();
@@ -80,7 +130,7 @@ public:
             m_longestCpuMs = qMax(m_longestCpuMs, ThreadCpuMs() - cpu);
             ++m_passes;
         }
-        m_totalMs = total.nsecsElapsed() / 1e6;
+        m_totalMs = toLastPaint ? qMax(doneMs, paints.LastPaintMs()) : doneMs;
         return true;
     }
 
@@ -145,7 +195,7 @@ void BM_WaypointTable800(benchmark::State& state)
     table.show();
     for (auto _ : state) {
         Stretches stretches;
-        stretches.Run([&] { table.setFlightplan(plan); }, [&] { return !table.Filling(); });
+        stretches.Run([&] { table.setFlightplan(plan); }, [&] { return !table.Filling(); }, 60000, true);
         stretches.Report(state);
     }
 }
@@ -172,7 +222,8 @@ void BM_PlannerWindowShows800(benchmark::State& state)
                            [&] {
                                return !window.ShowingPlan() &&
                                       browser->toPlainText().contains(QStringLiteral("Fuel Total:"));
-                           })) {
+                           },
+                           60000, true)) {
             state.SkipWithError("the flight log did not come in");
             break;
         }
@@ -202,9 +253,16 @@ public:
         m_rig.Combo("comboBox_aircraft_type")->setCurrentIndex(1);
         QObject::connect(&m_rig.worker, &FlightplanWorker::sigFlightplanCalculated, [this] { m_delivered = true; });
 
+        m_file = m_folder.filePath(QStringLiteral("EDDFEGLL.pln"));
+        m_ready = m_rig.ready && WritePlanFile(m_rig.worker, m_file);
+    }
+
+    // The plan file: 800 points from EDDF to EGLL, 0.45 NM apart.
+    static bool WritePlanFile(FlightplanWorker& worker, const QString& file)
+    {
         QFlightplan plan;
-        plan.departure = m_rig.worker.FindAirport(QStringLiteral("EDDF"));
-        plan.destination = m_rig.worker.FindAirport(QStringLiteral("EGLL"));
+        plan.departure = worker.FindAirport(QStringLiteral("EDDF"));
+        plan.destination = worker.FindAirport(QStringLiteral("EGLL"));
         plan.cruisingAltitude = 6500;
         plan.waypoints << QWaypoint(plan.departure);
         for (int k = 1; k + 1 < kPoints; ++k) {
@@ -215,8 +273,7 @@ public:
                 plan.departure.lon + (plan.destination.lon - plan.departure.lon) * part);
         }
         plan.waypoints << QWaypoint(plan.destination);
-        m_file = m_folder.filePath(QStringLiteral("EDDFEGLL.pln"));
-        m_ready = m_rig.ready && m_rig.worker.WriteFsxPln(plan, m_file);
+        return worker.WriteFsxPln(plan, file);
     }
 
     bool Ready() const { return m_ready; }
@@ -228,7 +285,7 @@ public:
     {
         m_delivered = false;
         QAbstractButton* clicked = m_rig.Button(button);
-        return stretches.Run([clicked] { clicked->click(); }, [this] { return Shown(); });
+        return stretches.Run([clicked] { clicked->click(); }, [this] { return Shown(); }, 60000, true);
     }
 
 private:
@@ -254,31 +311,186 @@ private:
     bool m_delivered = false;
 };
 
-// Import FP of the 800-point plan, the first into a window of its own each time: the stall the
-// user meets. (Again into the same window an import finds its fonts, glyphs and layouts made.) The
-// very first of the process, which also loads what every later window shares, is first_ms.
-void BM_PlannerWindowImport800(benchmark::State& state)
+// The program's log as it grows: whether it said a text since the last look.
+class ProgramLog
 {
-    bool first = true;
-    for (auto _ : state) {
-        DriveWindow drive;
-        if (!drive.Ready()) {
-            state.SkipWithError("the window or its plan file is not ready");
+public:
+    explicit ProgramLog(const QString& path) : m_file(path) {}
+
+    bool Said(const QString& text)
+    {
+        if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        m_said += QString::fromLocal8Bit(m_file.readAll());
+        const int at = m_said.lastIndexOf(text);
+        if (at < 0) {
+            m_said = m_said.right(text.size());
+            return false;
+        }
+        m_said = m_said.mid(at + text.size());
+        return true;
+    }
+
+private:
+    QFile m_file;
+    QString m_said;
+};
+
+// The program as the user starts it: the main window shown, its weather from the loopback server
+// (the Frankfurt bundle and the server's upper air), the planner window opened from the main
+// window at the size the user has, on its "Flight plan" tab, a Cessna 172 chosen. Import FP takes
+// the plan file of the drive above; its lines and progress reach the main window as in the
+// program.
+class ProgramPlanner
+{
+public:
+    explicit ProgramPlanner(const QString& planFile)
+    {
+        const QByteArray bundle = testsupport::ReadData(QStringLiteral("downloads/bundle_frankfurt.gz"));
+        const QByteArray upperAir = testsupport::ReadData(QStringLiteral("weather/upperair_section.txt"));
+        m_server.setHandler([bundle, upperAir](const testsupport::HttpRequest& request) {
+            if (request.path.endsWith("/weather_noaa.gz")) {
+                return testsupport::HttpResponse::Data(bundle);
+            }
+            if (request.path.endsWith("/get_gribv3.php")) {
+                return testsupport::HttpResponse::Data(upperAir, "text/plain");
+            }
+            return testsupport::HttpResponse::Error(404);
+        });
+        testsupport::WriteLoopbackIni(m_home, m_server,
+                                      testsupport::QuietStart() + "newversion=false\n[weather]\nsource=3\n" +
+                                          "[map]\nmaptype=0\n");
+        const QString profiles = m_home.workFolder() + QStringLiteral("aircraftfiles/");
+        QDir().mkpath(profiles);
+        for (const QString& name : {QStringLiteral("C172.cfg"), QStringLiteral("aircrafts.cfg")}) {
+            QFile::copy(testsupport::DataPath(QStringLiteral("aircraft/profiles/") + name), profiles + name);
+        }
+        m_settings = testsupport::ProgramSettings();
+        NimbravaView::Environment environment;
+        environment.trayAvailable = [] { return false; };
+        environment.trayBalloon = [](const QString&, const QString&) {};
+        environment.openUrl = [](const QUrl&) { return true; };
+        m_view = std::make_unique<NimbravaView>(m_settings.get(), environment);
+        m_controller = std::make_unique<Controller>(&m_view->Backend(), m_settings.get());
+        m_view->AttachController(m_controller.get());
+        m_view->resize(1200, 800);
+        m_view->show();
+        if (!Await([this] { return Logged(QStringLiteral("(Controller) - Weather server: ")); })) {
             return;
         }
-        QCoreApplication::processEvents();
-        drive.Rig().prompt.paths << drive.File();
+        m_view->findChild<QAction*>(QStringLiteral("actionDownload_WX"))->trigger();
+        if (!Await([this] { return Logged(QStringLiteral("finished initialization of weather data")); })) {
+            return;
+        }
+        m_view->findChild<QAction*>(QStringLiteral("actionFlightplanner"))->trigger();
+        m_planner = m_view->GetMainWidgetFlightplanner();
+        m_planner->resize(1400, 900);
+        m_planner->SetPrompt(&m_prompt);
+        m_prompt.paths << planFile;
+        auto* aircraft = m_planner->findChild<QComboBox*>(QStringLiteral("comboBox_aircraft_type"));
+        aircraft->setCurrentIndex(aircraft->findText(QStringLiteral("Cessna 172 Skyhawk")));
+        auto* tabs = m_planner->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+        tabs->setCurrentWidget(m_planner->findChild<QWidget*>(QStringLiteral("tab_flightplan")));
+        m_map = m_planner->findChild<GraphicViewMap*>();
+        // Started, shown and painted, the user clicks.
+        Stretches settle;
+        m_ready = aircraft->currentIndex() > 0 && m_map &&
+                  settle.Run([] {}, [this] { return m_planner->GetWorker() && !m_planner->IsBusy(); }, 30000, true);
+    }
+
+    ~ProgramPlanner()
+    {
+        m_controller.reset();
+        m_view.reset();
+    }
+
+    bool Ready() const { return m_ready; }
+
+    // Clicks Import FP and runs the event loop until the plan is in the table, on the map with its
+    // labels and in the whole log, and the window has painted it.
+    bool Import(Stretches& stretches)
+    {
+        auto* button = m_planner->findChild<QPushButton*>(QStringLiteral("pushButton_importFP"));
+        return stretches.Run([button] { button->click(); }, [this] { return Shown(); }, 60000, true);
+    }
+
+private:
+    template <typename Condition> bool Await(Condition condition)
+    {
+        Stretches wait;
+        return wait.Run([] {}, condition, 30000);
+    }
+
+    bool Logged(const QString& text) { return m_log.Said(text); }
+
+    bool Shown() const
+    {
+        if (m_planner->GetWorker()->JobRunning() || m_planner->IsBusy() || m_planner->ShowingPlan()) {
+            return false;
+        }
+        const auto* table = m_planner->findChild<TableWidgetWaypoints*>(QStringLiteral("tableWidget_waypoints"));
+        const QTableWidgetItem* total = table->item(kPoints, 0);
+        if (table->rowCount() != kPoints + 1 || !total || total->text() != QLatin1String("Total")) {
+            return false;
+        }
+        int labels = 0;
+        for (QGraphicsItem* item : m_map->scene()->items()) {
+            labels += dynamic_cast<QGraphicsTextItem*>(item) != nullptr;
+        }
+        return labels == kPoints && m_planner->findChild<QTextBrowser*>(QStringLiteral("textBrowser_flightplan"))
+                                        ->toPlainText()
+                                        .contains(QStringLiteral("Fuel Total:"));
+    }
+
+    static constexpr int kPoints = 800;
+    testsupport::TemporaryHome m_home;
+    testsupport::LocalHttpServer m_server;
+    testsupport::FakePrompt m_prompt;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<NimbravaView> m_view;
+    std::unique_ptr<Controller> m_controller;
+    MainWidgetFlightplanner* m_planner = nullptr;
+    GraphicViewMap* m_map = nullptr;
+    ProgramLog m_log{m_home.workFolder() + QStringLiteral("nimbravav3.log")};
+    bool m_ready = false;
+};
+
+// Import FP of the 800-point plan in the program, the first into a planner window of its own each
+// time, from the click to the last paint: the stall the user meets. The very first of the process,
+// which also loads what every later window shares, is first_ms; the longest of all is max_ms.
+void BM_PlannerWindowImport800(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("EDDFEGLL.pln"));
+    {
+        testsupport::PlannerSampleRig sample;
+        if (!DriveWindow::WritePlanFile(sample.worker, file)) {
+            state.SkipWithError("the plan file is not written");
+            return;
+        }
+    }
+    bool first = true;
+    double longest = 0.0;
+    for (auto _ : state) {
+        auto program = std::make_unique<ProgramPlanner>(file);
+        if (!program->Ready()) {
+            state.SkipWithError("the program or its planner window is not ready");
+            return;
+        }
         Stretches stretches;
-        if (!drive.Click("pushButton_importFP", stretches)) {
+        if (!program->Import(stretches)) {
             state.SkipWithError("the imported plan did not come in");
             break;
         }
         stretches.Report(state);
+        longest = qMax(longest, stretches.LongestMs());
         if (first) {
             state.counters["first_ms"] = stretches.LongestMs();
             first = false;
         }
     }
+    state.counters["max_ms"] = longest;
 }
 BENCHMARK(BM_PlannerWindowImport800)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -485,22 +697,8 @@ void MeasureWeatherArrival(benchmark::State& state, int metars, const QByteArray
     auto view = std::make_unique<NimbravaView>(settings.get(), environment);
     auto controller = std::make_unique<Controller>(&view->Backend(), settings.get());
     view->AttachController(controller.get());
-    // The program's log as it grows: what it said since the last look.
-    QFile log(home.workFolder() + QStringLiteral("nimbravav3.log"));
-    QString said;
-    const auto logged = [&](const QString& text) {
-        if (!log.isOpen() && !log.open(QIODevice::ReadOnly)) {
-            return false;
-        }
-        said += QString::fromLocal8Bit(log.readAll());
-        const int at = said.lastIndexOf(text);
-        if (at < 0) {
-            said = said.right(text.size());
-            return false;
-        }
-        said = said.mid(at + text.size());
-        return true;
-    };
+    ProgramLog programLog(home.workFolder() + QStringLiteral("nimbravav3.log"));
+    const auto logged = [&programLog](const QString& text) { return programLog.Said(text); };
     Stretches start;
     if (!start.Run([] {}, [&] { return logged(QStringLiteral("(Controller) - Weather server: ")); })) {
         state.SkipWithError("the program did not start");

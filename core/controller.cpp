@@ -130,6 +130,11 @@ void Controller::MakeWeatherWorker()
             qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
     connect(m_weather, &WeatherWrapper::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),
             Qt::QueuedConnection);
+    // What the planner draws from the weather in use follows every change of it, whoever made it
+    // (a decode, an upper-air file, a history pick) and on whichever thread.
+    connect(
+        m_weather, &WeatherWrapper::sigReportsChanged, this, [this] { m_window->Planner().PlannerWeatherChanged(); },
+        Qt::QueuedConnection);
 
     m_engines = std::make_unique<EngineHost>(m_settings, m_weather, m_cycle);
     m_weatherWorker = new WeatherWorker(m_weather, this, m_settings, m_engines.get());

@@ -134,6 +134,9 @@ public:
     virtual void SetPlannerMetars(const aviation::weather::MetarList& metars) = 0;
     virtual void SetPlannerAirports(const QVector<QAirport>& airports) = 0;
     virtual void LoadPlannerAircraftList() = 0;
+    // The weather in use changed (reports or upper air): what the planner draws from it is looked
+    // up again.
+    virtual void PlannerWeatherChanged() = 0;
 };
 
 // The load-editor dock: fuel and payload go to it only while it is shown; its set jobs carry its

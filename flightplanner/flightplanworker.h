@@ -39,8 +39,8 @@ class Metar;
 // the plan files and the leg calculator. It holds the airport and navaid lists, the plan it
 // calculated last and the jobs. It lives on the GUI thread and every operation runs to its end
 // inside its caller (a weather lookup may spin a nested event loop while it downloads), except the
-// jobs: a calculation or a route's winds or METARs whose weather lookups run on the engine's job
-// thread, their results coming back to the GUI thread. It reaches the rest of the program only
+// jobs: a calculation (its lookups and legs) or a route's winds or METARs, whose work runs on the
+// engine's job thread, their results coming back to the GUI thread. It reaches the rest of the program only
 // through its services.
 class FlightplanWorker : public QObject
 {
@@ -127,9 +127,9 @@ public:
     // points, or while a calculation or route lookup already runs (the plan unchanged); false too
     // when the plan has no cruise level, the plan then handed out by sigFlightplanNotCalculated.
     bool Calculate(QFlightplan& plan, const Aircraft& aircraft, Reuse reuse = Reuse::Nothing);
-    // Calculate as a job: the plan is prepared here, its weather looked up on the job thread and
-    // its legs calculated back here; the plan is then kept and handed out by sigFlightplanCalculated
-    // as Calculate does, and sigJobEnded(true) follows. False, nothing started, where Calculate refuses.
+    // Calculate as a job: the plan is prepared here, its weather looked up and its legs calculated
+    // on the job thread; the plan is then kept and handed out here by sigFlightplanCalculated as
+    // Calculate does, and sigJobEnded(true) follows. False, nothing started, where Calculate refuses.
     bool StartCalculation(QFlightplan plan, const Aircraft& aircraft, Reuse reuse = Reuse::Nothing);
     // The cruise level a calculation flies: a level above the profile's maximum altitude (0: none
     // set) is capped to the profile's cruise level (or that maximum), and a plan of two points or more
@@ -258,6 +258,8 @@ private:
                             LegCalculator::Prepared& prepared);
     // The legs over the prepared points; the plan kept and handed out.
     void FinishCalculation(QFlightplan& plan, LegCalculator::Prepared& prepared, const Aircraft& aircraft);
+    // A plan with its legs kept as the one calculated last, and handed out.
+    void HandOut(const QFlightplan& plan, const LegCalculator::Prepared& prepared, const Aircraft& aircraft);
     // The plan the engine calculated last and the aircraft that flew it.
     LegCalculator::Kept KeptCalculation() const;
     // A plan refused for want of a cruise level, handed out without legs.

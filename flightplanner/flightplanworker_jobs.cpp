@@ -80,6 +80,12 @@ void FlightplanWorker::FinishCalculation(QFlightplan& plan, LegCalculator::Prepa
                                          const Aircraft& aircraft)
 {
     m_legs.Finish(plan, prepared, aircraft, KeptCalculation());
+    HandOut(plan, prepared, aircraft);
+}
+
+void FlightplanWorker::HandOut(const QFlightplan& plan, const LegCalculator::Prepared& prepared,
+                               const Aircraft& aircraft)
+{
     flightplan = plan;
     m_keptCruiseSpeed = aircraft.cruiseSpeed;
     m_keptFuelFlow = aircraft.fuelFlow;
@@ -98,14 +104,18 @@ bool FlightplanWorker::StartCalculation(QFlightplan plan, const Aircraft& aircra
     }
     std::shared_ptr<std::atomic_bool> cancel;
     const quint64 job = BeginJob(cancel);
-    RunOnJobThread([this, job, cancel, plan, prepared, aircraft]() mutable {
-        if (!m_legs.AttachWeather(prepared, cancel.get())) {
+    // The kept plan stays as it is until this job hands its own out: no other runs meanwhile.
+    const LegCalculator::Kept kept = KeptCalculation();
+    RunOnJobThread([this, job, cancel, plan, prepared, aircraft, kept]() mutable {
+        if (!m_legs.AttachWeather(prepared, cancel.get()) || cancel->load()) {
             return;
         }
-        // The kept plan stays as it is until this job hands its own out: no other runs meanwhile.
-        Deliver(job, [this, plan, prepared, aircraft]() mutable {
+        // The legs are flown here too: hundreds of them held the window for a good part of a pass,
+        // their progress a step each.
+        m_legs.Finish(plan, prepared, aircraft, kept);
+        Deliver(job, [this, plan, prepared, aircraft] {
             // Handed out while the job still counts as running, as Calculate does.
-            FinishCalculation(plan, prepared, aircraft);
+            HandOut(plan, prepared, aircraft);
             EndJob();
             emit sigJobEnded(true);
         });

@@ -96,7 +96,14 @@ GraphicViewMap::GraphicViewMap(QWidget* parent, Settings* settings) : QGraphicsV
     setScene(m_scene);
     m_labelTimer.setSingleShot(true);
     m_labelTimer.setInterval(0);
-    connect(&m_labelTimer, &QTimer::timeout, this, &GraphicViewMap::AddRouteLabels);
+    connect(&m_labelTimer, &QTimer::timeout, this, [this] {
+        // A pass whose budget other work took has the labels follow in the next.
+        if (!m_labelStep.Due()) {
+            m_labelTimer.start();
+            return;
+        }
+        AddRouteLabels(false);
+    });
     m_metarTimer.setSingleShot(true);
     m_metarTimer.setInterval(0);
     connect(&m_metarTimer, &QTimer::timeout, this, &GraphicViewMap::PutMetars);

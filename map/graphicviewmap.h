@@ -17,6 +17,7 @@
 #include "map/mapbase.h"
 #include "map/scenegrid.h"
 #include "map/shapelayer.h"
+#include "services/passbudget.h"
 
 class ModalRunner;
 class QAction;
@@ -49,8 +50,8 @@ class GraphicViewMap : public QGraphicsView, public MapBase
     Q_OBJECT
 
 public:
-    // Labels a route draws at once; those of a longer route follow from the event loop, as many
-    // again at each pass.
+    // Labels a route draws at once; those of a longer route follow from the event loop, as many at
+    // each pass as its budget for such steps leaves.
     static constexpr int kRouteLabelsPerPass = 25;
     // METARs put at their airports at once; those of a longer list follow from the event loop, as
     // many again at each pass.
@@ -176,9 +177,10 @@ private:
     // map zooms out: of labels that would overlap only the first is shown, the route's own first
     // (its ends before the points between), then those nearer to the route.
     void LeaveOutOverlappingLabels();
-    // Puts the next route labels on, up to kRouteLabelsPerPass, reusing the labels of the same
-    // idents the route had before; the timer brings the rest.
-    void AddRouteLabels();
+    // Puts the next route labels on, reusing the labels of the same idents the route had before:
+    // kRouteLabelsPerPass with the route, then from the timer what the pass's budget for such steps
+    // leaves (PassBudget), a few at least; the timer brings the rest.
+    void AddRouteLabels(bool withRoute);
     // Puts the next METARs of the list at their airports, up to kMetarsPerPass; the timer brings
     // the rest.
     void PutMetars();
@@ -189,6 +191,7 @@ private:
     QVector<QPointF> m_labelPoints;
     QMultiHash<QString, QGraphicsTextItem*> m_unusedLabels;
     QTimer m_labelTimer;
+    PassStep m_labelStep;
     // The METAR list going in and how many of it are in; null once all are.
     aviation::weather::MetarList m_metars;
     std::size_t m_metarsDone = 0;

@@ -1,5 +1,6 @@
 #include "map/graphicviewmap.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGraphicsPathItem>
 #include <QGraphicsPixmapItem>
@@ -18,6 +19,7 @@
 #include "aviation/aircraft.h"
 #include "aviation/metar.h"
 #include "aviation/wind.h"
+#include "services/passbudget.h"
 #include "services/settings.h"
 
 namespace {
@@ -251,14 +253,22 @@ void GraphicViewMap::DrawRoute(QFlightplan plan, QColor colour, double width, bo
         m_shownArea = QRectF();
         centerOn(points.first());
     }
-    AddRouteLabels();
+    AddRouteLabels(true);
 }
 
-void GraphicViewMap::AddRouteLabels()
+void GraphicViewMap::AddRouteLabels(bool withRoute)
 {
-    const int from = m_routeLabels.size();
-    const int to = qMin(from + kRouteLabelsPerPass, int(m_labelIdents.size()));
-    for (int index = from; index < to; ++index) {
+    // A few between looks at the clock, and at least that many a pass.
+    constexpr int kLabelsPerLook = 5;
+    QElapsedTimer step;
+    step.start();
+    const qint64 budget = withRoute ? 0 : PassBudget::LeftMs();
+    const int count = m_labelIdents.size();
+    for (int index = m_routeLabels.size(), added = 0; index < count; ++index, ++added) {
+        if (withRoute ? added == kRouteLabelsPerPass
+                      : added > 0 && added % kLabelsPerLook == 0 && step.elapsed() >= budget) {
+            break;
+        }
         const QString& ident = m_labelIdents.at(index);
         QGraphicsTextItem* label = m_unusedLabels.take(ident);
         if (label) {

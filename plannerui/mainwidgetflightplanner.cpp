@@ -781,6 +781,11 @@ void MainWidgetFlightplanner::SetMetars(const aviation::weather::MetarList& meta
     m_map->SetMetars(metars);
 }
 
+void MainWidgetFlightplanner::OnWeatherChanged()
+{
+    m_map->OnWeatherChanged();
+}
+
 void MainWidgetFlightplanner::SetAircraftData(aviation::structs::AircraftData& data)
 {
     m_map->SetAircraftData(data);

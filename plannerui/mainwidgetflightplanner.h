@@ -57,6 +57,8 @@ public:
     FlightplanWorker* GetWorker() const { return m_worker; }
     QVector<QAirport> GetAirports() const { return m_airports; }
     void SetMetars(const aviation::weather::MetarList& metars);
+    // The weather in use changed: the map's wind grid and clouds are looked up again.
+    void OnWeatherChanged();
     void SetAircraftData(aviation::structs::AircraftData& data);
     void LoadAircraftList();
     QFlightplan GetFlightplan() const { return m_plan; }
@@ -72,6 +74,8 @@ public:
     bool IsBusy() const { return m_busy.IsBusy(); }
     // True while the table rows or the flight log of a long plan are still going in.
     bool ShowingPlan() const;
+    // True while a map overlay waits to be looked up again in a changed weather.
+    bool OverlaysStale() const { return m_map->OverlaysStale(); }
     // True while the flight-plan database's logo is being downloaded.
     bool LogoPending() const;
     // True while Init's check of the flight-plan database waits for its answer.

@@ -13,8 +13,8 @@
 #include <QPdfWriter>
 #include <QScreen>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
@@ -29,6 +29,7 @@
 #include "plannerui/plannerbusy.h"
 #include "plannerui/tablewidgetwaypoints.h"
 #include "services/modalrunner.h"
+#include "services/passbudget.h"
 #include "services/replacefile.h"
 #include "services/settingskey.h"
 #include "services/timehelpers.h"
@@ -50,58 +51,6 @@ QString Cell(const QString& text)
 QString Escaped(const QString& text)
 {
     return text.toHtmlEscaped();
-}
-
-// A cell's text as shown: its tags left out, its entities read.
-QString ShownText(const QString& cell)
-{
-    QString text;
-    bool inTag = false;
-    for (const QChar c : cell) {
-        if (c == QLatin1Char('<')) {
-            inTag = true;
-        } else if (c == QLatin1Char('>')) {
-            inTag = false;
-        } else if (!inTag) {
-            text += c;
-        }
-    }
-    return text.replace(QLatin1String("&lt;"), QLatin1String("<"))
-        .replace(QLatin1String("&gt;"), QLatin1String(">"))
-        .replace(QLatin1String("&quot;"), QLatin1String("\""))
-        .replace(QLatin1String("&#39;"), QLatin1String("'"))
-        .replace(QLatin1String("&amp;"), QLatin1String("&"));
-}
-
-// Where the next cell of a row opens ("<td" or "<th" as a whole tag name, not "<thead"); -1 after
-// the last.
-int NextCell(const QString& row, int from)
-{
-    for (int open = row.indexOf(QLatin1Char('<'), from); open >= 0; open = row.indexOf(QLatin1Char('<'), open + 1)) {
-        const QStringRef name = row.midRef(open + 1, 2);
-        const QChar after = open + 3 < row.size() ? row.at(open + 3) : QChar();
-        if ((name == QLatin1String("td") || name == QLatin1String("th")) &&
-            (after == QLatin1Char('>') || after.isSpace())) {
-            return open;
-        }
-    }
-    return -1;
-}
-
-// The texts of a row's cells as shown.
-QStringList CellTexts(const QString& row)
-{
-    QStringList texts;
-    int at = 0;
-    for (int open = NextCell(row, at); open >= 0; open = NextCell(row, at)) {
-        const int close = row.indexOf(QLatin1String("</t"), open);
-        if (close < 0) {
-            break;
-        }
-        texts << ShownText(row.mid(open, close - open));
-        at = close + 3;
-    }
-    return texts;
 }
 
 // The widths of texts in a font as the sums of their characters' advances, each character measured
@@ -156,6 +105,58 @@ QTextCharFormat BoldFormat()
 
 } // namespace
 
+// A long log going into the tab: its table's lines made a few at a time and measured as they are
+// made, then cut into the pieces that go in, each laid out once as it goes in.
+struct PlannerFlightLog::LongLog
+{
+    // A piece of a long log: HTML, or a line of the waypoint table (its head, a waypoint's row or
+    // the totals), its cells between tabs; and how many lines it holds.
+    struct Piece
+    {
+        enum class Kind { Html, Head, Row, Totals };
+        Kind kind;
+        QString text;
+        int lines = 1;
+    };
+
+    LongLog(const QFlightplan& plan, const QFont& font)
+        : totals(PlanTotals::Of(plan)), figures(plan), plainWidths(font), boldWidths(Bold(font))
+    {
+    }
+    static QFont Bold(QFont font)
+    {
+        font.setBold(true);
+        return font;
+    }
+    // Each column as wide as its widest cell so far: a text wider than its column would push the
+    // rest of its row a column on.
+    void Measure(const QStringList& cells, TextWidths& measured)
+    {
+        if (widths.size() < cells.size()) {
+            widths.resize(cells.size());
+        }
+        for (int column = 0; column < cells.size(); ++column) {
+            widths[column] = qMax(widths.at(column), measured.Of(cells.at(column)));
+        }
+    }
+
+    const PlanTotals totals;
+    const LegFigures figures;
+    TextWidths plainWidths;
+    TextWidths boldWidths;
+    // The table's lines made so far, as the HTML shows them: a run of white space is one blank,
+    // none at the ends, so that no tab or line break of a plan file's text moves a cell.
+    QVector<QStringList> rows;
+    QVector<int> widths;
+    QVector<Piece> pieces;
+    int next = 0;
+    // How many lines the next step puts in.
+    int batch = 16;
+    // Where the head's names and the rows' cells begin, from the table's left edge.
+    QVector<int> headStarts;
+    QVector<int> cellStarts;
+};
+
 PlannerFlightLog::PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form, const QFlightplan& plan,
                                    const aviation::structs::Aircraft& aircraft, PlannerBusy& busy)
     : m_window(window), m_ui(form), m_plan(plan), m_aircraft(aircraft), m_busy(busy)
@@ -166,6 +167,8 @@ PlannerFlightLog::PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form,
     connect(&m_fillTimer, &QTimer::timeout, this, &PlannerFlightLog::FillStep);
     connect(m_ui.textBrowser_flightplan, &QWidget::customContextMenuRequested, this, &PlannerFlightLog::OnContextMenu);
 }
+
+PlannerFlightLog::~PlannerFlightLog() = default;
 
 void PlannerFlightLog::Show()
 {
@@ -179,11 +182,12 @@ void PlannerFlightLog::Show()
         return;
     }
     // Emptied first, so that the change of wrapping lays out nothing and no log of the plan before
-    // stays; the log is made, cut and put in from the event loop, a step at each pass, after the
-    // plan's other views.
+    // stays; the log is made and put in from the event loop, a step at each pass, after the plan's
+    // other views. Its HTML is made only when it is printed.
     browser->clear();
     m_shownHtml.clear();
     m_htmlPending = true;
+    m_filling = std::make_unique<LongLog>(m_plan, browser->document()->defaultFont());
     m_fillTimer.start();
 }
 
@@ -191,7 +195,7 @@ const QString& PlannerFlightLog::ShownHtml()
 {
     if (m_htmlPending) {
         m_htmlPending = false;
-        m_shownHtml = Html(&m_parts);
+        m_shownHtml = Html();
     }
     return m_shownHtml;
 }
@@ -199,11 +203,7 @@ const QString& PlannerFlightLog::ShownHtml()
 void PlannerFlightLog::StopFilling()
 {
     m_fillTimer.stop();
-    m_parts = Parts();
-    m_pieces.clear();
-    m_next = 0;
-    m_headStarts.clear();
-    m_cellStarts.clear();
+    m_filling.reset();
 }
 
 void PlannerFlightLog::Clear()
@@ -214,116 +214,115 @@ void PlannerFlightLog::Clear()
     m_ui.textBrowser_flightplan->clear();
 }
 
+bool PlannerFlightLog::MakeRows()
+{
+    QElapsedTimer step;
+    step.start();
+    LongLog& filling = *m_filling;
+    const auto shown = [](QStringList cells) {
+        for (QString& cell : cells) {
+            cell = cell.simplified();
+        }
+        return cells;
+    };
+    if (filling.rows.isEmpty()) {
+        filling.Measure(HeadCells(), filling.boldWidths);
+        filling.Measure(shown(TotalsCells(filling.totals)), filling.boldWidths);
+    }
+    // A few rows between looks at the clock.
+    constexpr int kRowsPerLook = 16;
+    const qint64 budget = PassBudget::LeftMs();
+    const int count = m_plan.waypoints.size();
+    while (filling.rows.size() < count) {
+        const QStringList cells = shown(RowCells(filling.rows.size(), filling.figures));
+        filling.Measure(cells, filling.plainWidths);
+        filling.rows.append(cells);
+        if (filling.rows.size() % kRowsPerLook == 0 && step.elapsed() >= budget) {
+            break;
+        }
+    }
+    return filling.rows.size() == count;
+}
+
 void PlannerFlightLog::Cut()
 {
-    const QString& html = m_shownHtml;
-    const Parts& parts = m_parts;
-    const auto piece = [&html](int from, int to) { return html.mid(from, to - from); };
-    // As the HTML shows them: a run of white space is one blank, none at the ends; no tab or line
-    // break of a plan file's text moves a cell.
-    const auto cells = [](const QString& row) {
-        QStringList texts = CellTexts(row);
-        for (QString& text : texts) {
-            text = text.simplified();
-        }
-        return texts;
-    };
-    const int rowCount = parts.rows.size();
-    const QStringList head = cells(piece(parts.head, parts.body));
-    QVector<QStringList> rows;
-    rows.reserve(rowCount);
-    for (int row = 0; row < rowCount; ++row) {
-        rows << cells(piece(parts.rows.at(row), row + 1 < rowCount ? parts.rows.at(row + 1) : parts.totals));
-    }
-    const QStringList totals = cells(piece(parts.totals, parts.end));
-
-    // Each column as wide as its widest cell, every cell measured: a text wider than its column
-    // would push the rest of its row a column on. Head and totals are bold.
-    QTextBrowser* browser = m_ui.textBrowser_flightplan;
-    const QFont font = browser->document()->defaultFont();
-    QFont bold = font;
-    bold.setBold(true);
-    TextWidths plainWidths(font);
-    TextWidths boldWidths(bold);
-    int columns = qMax(head.size(), totals.size());
-    for (const QStringList& row : qAsConst(rows)) {
-        columns = qMax(columns, row.size());
-    }
-    QVector<int> widths(columns, 0);
-    const auto measure = [&widths](const QStringList& texts, TextWidths& measured) {
-        for (int column = 0; column < texts.size(); ++column) {
-            widths[column] = qMax(widths.at(column), measured.Of(texts.at(column)));
-        }
-    };
-    measure(head, boldWidths);
-    measure(totals, boldWidths);
-    for (const QStringList& row : qAsConst(rows)) {
-        measure(row, plainWidths);
-    }
+    LongLog& filling = *m_filling;
     // The head's names stand in the middle of their columns, as a table's head cells do.
-    const QFontMetrics boldMetrics(bold);
-    m_cellStarts = QVector<int>(columns, 0);
-    m_headStarts = QVector<int>(columns, 0);
+    QTextBrowser* browser = m_ui.textBrowser_flightplan;
+    const QStringList head = HeadCells();
+    const QFontMetrics boldMetrics(LongLog::Bold(browser->document()->defaultFont()));
+    const int columns = filling.widths.size();
+    filling.cellStarts = QVector<int>(columns, 0);
+    filling.headStarts = QVector<int>(columns, 0);
     int tableWidth = 0;
     for (int column = 0; column < columns; ++column) {
-        const int width = widths.at(column) + 2 * kCellPadding;
+        const int width = filling.widths.at(column) + 2 * kCellPadding;
         const int name = column < head.size() ? boldMetrics.horizontalAdvance(head.at(column)) : 0;
-        m_cellStarts[column] = tableWidth + kCellPadding;
-        m_headStarts[column] = tableWidth + (width - name) / 2;
+        filling.cellStarts[column] = tableWidth + kCellPadding;
+        filling.headStarts[column] = tableWidth + (width - name) / 2;
         tableWidth += width;
     }
     // A fixed width: a change of the window's width then lays nothing out again.
     browser->setLineWrapMode(QTextEdit::FixedPixelWidth);
     browser->setLineWrapColumnOrWidth(qMax(tableWidth + 40, browser->viewport()->width()));
 
+    using Piece = LongLog::Piece;
     const QChar tab(QLatin1Char('\t'));
-    m_pieces.clear();
-    m_pieces.reserve(rowCount + 8);
-    m_pieces.append({Piece::Kind::Html, piece(0, parts.table)});
-    m_pieces.append({Piece::Kind::Head, head.join(tab)});
-    for (const QStringList& row : qAsConst(rows)) {
-        m_pieces.append({Piece::Kind::Row, row.join(tab)});
+    QVector<Piece>& pieces = filling.pieces;
+    pieces.reserve(filling.rows.size() + 8);
+    pieces.append({Piece::Kind::Html, HeaderHtml()});
+    pieces.append({Piece::Kind::Head, head.join(tab)});
+    for (const QStringList& row : qAsConst(filling.rows)) {
+        pieces.append({Piece::Kind::Row, row.join(tab)});
     }
-    m_pieces.append({Piece::Kind::Totals, totals.join(tab)});
-    // After the table the METARs, cut between two of them every few lines (a block's end stands
-    // for the line break there), and the fuel with the last of them.
+    QStringList totals = TotalsCells(filling.totals);
+    for (QString& cell : totals) {
+        cell = cell.simplified();
+    }
+    pieces.append({Piece::Kind::Totals, totals.join(tab)});
+    filling.rows.clear();
+    // After the table the METARs, a few lines to a piece (a block's end stands for the line break
+    // between two pieces), and the fuel with the last of them.
     const QString br = QStringLiteral("<br>");
-    // Each line ends with a break: the last of these is empty.
-    const QStringList metars = piece(parts.metars, parts.fuel).split(br);
-    Piece tail{Piece::Kind::Html, piece(parts.end + QStringLiteral("</tbody></table>").size(), parts.metars), 1};
-    for (int line = 0; line + 1 < metars.size(); ++line) {
+    const QStringList metars = MetarLines();
+    Piece tail{Piece::Kind::Html, br + QStringLiteral("<h3>Metar</h3>"), 1};
+    for (int line = 0; line < metars.size(); ++line) {
         tail.text += metars.at(line);
         tail.lines = line % kMetarsPerPiece + 1;
-        if (tail.lines == kMetarsPerPiece && line + 2 < metars.size()) {
-            m_pieces.append(tail);
+        if (tail.lines == kMetarsPerPiece && line + 1 < metars.size()) {
+            pieces.append(tail);
             tail.text.clear();
         } else {
             tail.text += br;
         }
     }
-    tail.text += html.mid(parts.fuel);
-    m_pieces.append(tail);
-    m_next = 0;
-    m_batch = 16;
+    tail.text += FuelHtml(filling.totals);
+    pieces.append(tail);
 }
 
 void PlannerFlightLog::PutIn()
 {
     QElapsedTimer step;
     step.start();
+    const qint64 budget = PassBudget::LeftMs() * 1000000;
+    LongLog& filling = *m_filling;
+    using Piece = LongLog::Piece;
     QTextBrowser* browser = m_ui.textBrowser_flightplan;
-    const bool first = m_next == 0;
-    const QTextBlockFormat headFormat = RowFormat(m_headStarts);
-    const QTextBlockFormat rowFormat = RowFormat(m_cellStarts);
+    const bool first = filling.next == 0;
+    const QTextBlockFormat headFormat = RowFormat(filling.headStarts);
+    const QTextBlockFormat rowFormat = RowFormat(filling.cellStarts);
     const QTextCharFormat plain;
     const QTextCharFormat bold = BoldFormat();
     QTextCursor cursor(browser->document());
     cursor.movePosition(QTextCursor::End);
     // One change of the document: what went in before is only moved, not laid out again.
     cursor.beginEditBlock();
-    for (int lines = 0; m_next < m_pieces.size() && (lines == 0 || lines + m_pieces.at(m_next).lines <= m_batch);
-         ++m_next) {
-        const Piece& piece = m_pieces.at(m_next);
+    // With the pass's budget spent by other steps, a piece only.
+    const int most = budget > 0 ? filling.batch : 1;
+    for (int lines = 0;
+         filling.next < filling.pieces.size() && (lines == 0 || lines + filling.pieces.at(filling.next).lines <= most);
+         ++filling.next) {
+        const Piece& piece = filling.pieces.at(filling.next);
         lines += piece.lines;
         switch (piece.kind) {
         case Piece::Kind::Html:
@@ -352,44 +351,48 @@ void PlannerFlightLog::PutIn()
         // the rest goes in after it: the log is read from its start, not followed to its end.
         browser->moveCursor(QTextCursor::Start);
     }
-    // As many lines next time as fit in a step on this machine.
+    // As many lines next time as fit in the pass's budget on this machine.
+    if (budget == 0) {
+        return;
+    }
     const qint64 took = step.nsecsElapsed();
-    const qint64 budget = qint64(kStepMs) * 1000000;
     if (took < budget / 2) {
-        m_batch *= 2;
+        filling.batch *= 2;
     } else if (took > budget) {
-        m_batch = qMax(1, m_batch / 2);
+        filling.batch = qMax(1, filling.batch / 2);
     }
 }
 
 void PlannerFlightLog::FillStep()
 {
-    // Making the log and cutting it take a pass each; so does every few pieces of it.
-    if (m_htmlPending) {
-        ShownHtml();
+    if (!m_filling) {
+        return;
+    }
+    // A pass whose budget other work took has the log follow in the next.
+    if (!m_fillStep.Due()) {
         m_fillTimer.start();
         return;
     }
-    if (m_pieces.isEmpty()) {
-        if (m_shownHtml.isEmpty()) {
-            return;
+    // The table's lines are made a few at a time, then cut into pieces in a pass of their own,
+    // then put in a few pieces at a time.
+    if (m_filling->pieces.isEmpty()) {
+        if (MakeRows()) {
+            Cut();
         }
-        Cut();
         m_fillTimer.start();
         return;
     }
     PutIn();
-    if (m_next < m_pieces.size()) {
+    if (m_filling->next < m_filling->pieces.size()) {
         m_fillTimer.start();
     } else {
         StopFilling();
     }
 }
 
-QString PlannerFlightLog::Html(Parts* parts) const
+QString PlannerFlightLog::HeaderHtml() const
 {
     const QFlightplan& plan = m_plan;
-    Parts found;
     QString html =
         QStringLiteral("<center><h2>Nimbrava-FP</h2> <b style='color:red;'>NOT FOR REAL WORLD NAVIGATION</b></center>");
     if (m_ui.comboBox_aircraft_type->currentIndex() > 0) {
@@ -406,67 +409,54 @@ QString PlannerFlightLog::Html(Parts* parts) const
     if (!plan.alternate.ident.isEmpty()) {
         html += airportLine(QStringLiteral("Alternate"), plan.alternate);
     }
+    return html;
+}
 
-    found.table = html.size();
-    html += QStringLiteral("<table border='0' rules='all' cellpadding='5' style='border-collapse: collapse;'>");
-    found.head = html.size();
-    html += QStringLiteral("<thead><tr>");
-    for (const char* header : {"Wayp", "Coords", "Type", "Alt", "Dir", "Dist", "Wind", "Temp", "Hdg", "TAS", "GS",
-                               "Time", "Fuel", "Remarks"}) {
-        html += QStringLiteral("<th>") + QLatin1String(header) + QStringLiteral("</th>");
-    }
-    html += QStringLiteral("</tr></thead><tbody>");
-    found.body = html.size();
+QStringList PlannerFlightLog::HeadCells()
+{
+    return {QStringLiteral("Wayp"), QStringLiteral("Coords"), QStringLiteral("Type"), QStringLiteral("Alt"),
+            QStringLiteral("Dir"),  QStringLiteral("Dist"),   QStringLiteral("Wind"), QStringLiteral("Temp"),
+            QStringLiteral("Hdg"),  QStringLiteral("TAS"),    QStringLiteral("GS"),   QStringLiteral("Time"),
+            QStringLiteral("Fuel"), QStringLiteral("Remarks")};
+}
 
-    const auto fuelText = [&plan](double pounds) {
-        const DisplayedFuel fuel = DisplayFuel(pounds, plan.fuelWeightUnit, plan.fuelVolumeUnit);
-        return fuel.unit.isEmpty() ? QString() : fuel.Text();
-    };
-    // The totals and leg figures the waypoint table shows too.
-    const PlanTotals totals = PlanTotals::Of(plan);
-    const LegFigures figures(plan);
-    // A total that leaves legs out names them beside its "--".
-    const QString leftOut = totals.LeftOutNote();
+QStringList PlannerFlightLog::RowCells(int index, const LegFigures& figures) const
+{
+    const QFlightplan& plan = m_plan;
+    const QWaypoint& point = plan.waypoints.at(index);
+    const bool first = index == 0;
     const QString dash = QStringLiteral("-");
     const QString unset = QStringLiteral("--");
-    for (int i = 0; i < plan.waypoints.size(); ++i) {
-        const QWaypoint& point = plan.waypoints.at(i);
-        const bool first = i == 0;
-        // The legs the table measures: the same great circle, added up once in the totals.
-        const double course = first ? 0.0 : plan.waypoints.at(i - 1).CourseTo(point);
-        // The wind and temperature the leg was flown in, as the waypoint table shows them.
-        const QString wind = TableWidgetWaypoints::WindShown(point);
-        const QString temperature = TableWidgetWaypoints::TemperatureShown(point);
-        // A value not calculated (-1) reads "--", as in the waypoint table; the first row ends no leg.
-        const auto legValue = [&](double value, const QString& text) {
-            return first ? dash : (value == -1 ? unset : text);
-        };
-        found.rows.append(html.size());
-        html += QStringLiteral("<tr>");
-        html += Cell(Escaped(point.ident));
-        html += Cell(QString::asprintf("%.2f, %.2f", point.lat, point.lon));
-        html += Cell(Escaped(point.TypeText()));
-        html += Cell(TableWidgetWaypoints::HeightKnown(plan, i) ? QStringLiteral("%1ft").arg(point.elevation) : unset);
-        html += Cell(first ? dash : QString::number(course, 'f', 0) + kDegree);
-        // Tenths rounded along the running sum: hundreds of short legs each read more than 0.
-        html += Cell(first ? dash : figures.DistanceText(i) + QStringLiteral(" NM"));
-        html += Cell(wind.isEmpty() ? unset : Escaped(wind));
-        html += Cell(temperature.isEmpty() ? unset : Escaped(temperature));
-        html += Cell(legValue(point.heading, QString::number(qRound64(point.heading)) + kDegree));
-        html += Cell(legValue(point.tas, QStringLiteral("%1 kt").arg(point.tas)));
-        html += Cell(legValue(point.groundSpeed, QStringLiteral("%1 kt").arg(qRound64(point.groundSpeed))));
-        // Times run on past a day, as the waypoint table shows them; legs at the precision that
-        // adds up to the total.
-        const QString time = figures.HourMinuteText(i);
-        const QString fuel = figures.FuelText(i);
-        html += Cell(first ? dash : (time.isEmpty() ? unset : time));
-        html += Cell(first ? dash : (fuel.isEmpty() ? unset : fuel));
-        html += Cell(Escaped(point.remarks));
-        html += QStringLiteral("</tr>");
-    }
+    // The legs the table measures: the same great circle, added up once in the totals.
+    const double course = first ? 0.0 : plan.waypoints.at(index - 1).CourseTo(point);
+    // The wind and temperature the leg was flown in, as the waypoint table shows them.
+    const QString wind = TableWidgetWaypoints::WindShown(point);
+    const QString temperature = TableWidgetWaypoints::TemperatureShown(point);
+    // A value not calculated (-1) reads "--", as in the waypoint table; the first row ends no leg.
+    const auto legValue = [&](double value, const QString& text) {
+        return first ? dash : (value == -1 ? unset : text);
+    };
+    // Times run on past a day, as the waypoint table shows them; legs at the precision that adds up
+    // to the total.
+    const QString time = figures.HourMinuteText(index);
+    const QString fuel = figures.FuelText(index);
+    return {point.ident, QString::asprintf("%.2f, %.2f", point.lat, point.lon), point.TypeText(),
+            TableWidgetWaypoints::HeightKnown(plan, index) ? QStringLiteral("%1ft").arg(point.elevation) : unset,
+            first ? dash : QString::number(course, 'f', 0) + kDegree,
+            // Tenths rounded along the running sum: hundreds of short legs each read more than 0.
+            first ? dash : figures.DistanceText(index) + QStringLiteral(" NM"), wind.isEmpty() ? unset : wind,
+            temperature.isEmpty() ? unset : temperature,
+            legValue(point.heading, QString::number(qRound64(point.heading)) + kDegree),
+            legValue(point.tas, QStringLiteral("%1 kt").arg(point.tas)),
+            legValue(point.groundSpeed, QStringLiteral("%1 kt").arg(qRound64(point.groundSpeed))),
+            first ? dash : (time.isEmpty() ? unset : time), first ? dash : (fuel.isEmpty() ? unset : fuel),
+            point.remarks};
+}
 
-    found.totals = html.size();
-    html += QStringLiteral("<tr style='font-weight:bold;'>");
+QStringList PlannerFlightLog::TotalsCells(const PlanTotals& totals) const
+{
+    const QString unset = QStringLiteral("--");
+    QStringList cells;
     for (int column = 0; column < 14; ++column) {
         QString text;
         if (column == 5) {
@@ -474,30 +464,38 @@ QString PlannerFlightLog::Html(Parts* parts) const
         } else if (column == 11) {
             text = totals.timeKnown ? totals.TimeText() : unset;
         } else if (column == 12) {
-            text = totals.fuelKnown ? fuelText(totals.fuel) : unset;
+            const DisplayedFuel fuel = DisplayFuel(totals.fuel, m_plan.fuelWeightUnit, m_plan.fuelVolumeUnit);
+            text = !totals.fuelKnown ? unset : (fuel.unit.isEmpty() ? QString() : fuel.Text());
         } else if (column == 13) {
-            text = Escaped(leftOut);
+            // A total that leaves legs out names them beside its "--".
+            text = totals.LeftOutNote();
         }
-        html += Cell(text);
+        cells << text;
     }
-    html += QStringLiteral("</tr>");
-    found.end = html.size();
-    html += QStringLiteral("</tbody></table><br><h3>Metar</h3>");
-    found.metars = html.size();
+    return cells;
+}
 
+QStringList PlannerFlightLog::MetarLines() const
+{
+    QStringList lines;
     QString lastMetar;
-    for (const QWaypoint& point : plan.waypoints) {
+    for (const QWaypoint& point : m_plan.waypoints) {
         if (point.weatherSource == 1 && point.metarText != lastMetar) {
-            html += Escaped(point.metarText) + QStringLiteral("<br>");
+            lines << Escaped(point.metarText);
             lastMetar = point.metarText;
         }
     }
-    found.fuel = html.size();
+    return lines;
+}
 
+QString PlannerFlightLog::FuelHtml(const PlanTotals& totals) const
+{
     // The summary is always in a unit: litres stand in when the plan names no volume unit.
-    const int weightUnit = plan.fuelWeightUnit;
-    const int volumeUnit = weightUnit != 0 ? 0 : (plan.fuelVolumeUnit == 1 ? 1 : 2);
-    const auto summary = [weightUnit, volumeUnit](double pounds) { return DisplayFuel(pounds, weightUnit, volumeUnit); };
+    const int weightUnit = m_plan.fuelWeightUnit;
+    const int volumeUnit = weightUnit != 0 ? 0 : (m_plan.fuelVolumeUnit == 1 ? 1 : 2);
+    const auto summary = [weightUnit, volumeUnit](double pounds) {
+        return DisplayFuel(pounds, weightUnit, volumeUnit);
+    };
     const aviation::structs::Aircraft& aircraft = m_aircraft;
     const DisplayedFuel route = summary(totals.fuel);
     const DisplayedFuel taxi = summary(aircraft.taxiFuel);
@@ -509,21 +507,51 @@ QString PlannerFlightLog::Html(Parts* parts) const
     const auto row = [](const QString& label, const QString& value) {
         return QStringLiteral("<tr><td>") + label + QStringLiteral("</td><td>") + value + QStringLiteral("</td></tr>");
     };
+    const QString unset = QStringLiteral("--");
+    const QString leftOut = totals.LeftOutNote();
     // Without the route's fuel (no leg calculated, or a profile without fuel flow) there is no total.
-    html += QStringLiteral("<h3>Fuel</h3><table>");
-    const QString withoutLegs = leftOut.isEmpty() ? QString() : QStringLiteral(" (") + Escaped(leftOut) + QLatin1Char(')');
+    QString html = QStringLiteral("<h3>Fuel</h3><table>");
+    const QString withoutLegs =
+        leftOut.isEmpty() ? QString() : QStringLiteral(" (") + Escaped(leftOut) + QLatin1Char(')');
     html += row(QStringLiteral("Fuel Route:"), totals.fuelKnown ? route.Text() : unset + withoutLegs);
     html += row(QStringLiteral("Fuel Taxi:"), taxi.Text());
     html += row(QStringLiteral("Fuel Holding:"), holding.Text());
     html += row(QStringLiteral("Fuel Extra:"), extra.Text());
     html += row(QStringLiteral("<b>Fuel Total:</b>"),
-                QStringLiteral("<b>") +
-                    (totals.fuelKnown ? total.Text() : unset) + QStringLiteral("</b>") +
+                QStringLiteral("<b>") + (totals.fuelKnown ? total.Text() : unset) + QStringLiteral("</b>") +
                     (totals.fuelKnown ? QString() : withoutLegs));
     html += QStringLiteral("</table>");
-    if (parts) {
-        *parts = found;
+    return html;
+}
+
+QString PlannerFlightLog::Html() const
+{
+    const PlanTotals totals = PlanTotals::Of(m_plan);
+    const LegFigures figures(m_plan);
+    QString html = HeaderHtml();
+    html += QStringLiteral("<table border='0' rules='all' cellpadding='5' style='border-collapse: collapse;'>");
+    html += QStringLiteral("<thead><tr>");
+    for (const QString& name : HeadCells()) {
+        html += QStringLiteral("<th>") + name + QStringLiteral("</th>");
     }
+    html += QStringLiteral("</tr></thead><tbody>");
+    const auto row = [&html](const QStringList& cells) {
+        for (const QString& cell : cells) {
+            html += Cell(Escaped(cell));
+        }
+        html += QStringLiteral("</tr>");
+    };
+    for (int i = 0; i < m_plan.waypoints.size(); ++i) {
+        html += QStringLiteral("<tr>");
+        row(RowCells(i, figures));
+    }
+    html += QStringLiteral("<tr style='font-weight:bold;'>");
+    row(TotalsCells(totals));
+    html += QStringLiteral("</tbody></table><br><h3>Metar</h3>");
+    for (const QString& line : MetarLines()) {
+        html += line + QStringLiteral("<br>");
+    }
+    html += FuelHtml(totals);
     return html;
 }
 
@@ -634,7 +662,8 @@ void PlannerFlightLog::CreatePdf()
     QString error;
     if (!WritePdf(fileName, error)) {
         m_prompt->ShowPlainText(UserPrompt::Icon::Critical, QStringLiteral("Nimbrava - Flight planner"),
-                                QStringLiteral("The PDF could not be written: ") + fileName + QStringLiteral(": ") + error);
+                                QStringLiteral("The PDF could not be written: ") + fileName + QStringLiteral(": ") +
+                                    error);
         return;
     }
     if (m_prompt->Ask(QStringLiteral("Nimbrava - Flight planner"),

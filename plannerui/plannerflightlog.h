@@ -2,15 +2,20 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 #include "aviation/aircraft.h"
+#include "services/passbudget.h"
 
+class LegFigures;
 class ModalRunner;
 class PlannerBusy;
+struct PlanTotals;
 class QFlightplan;
 class QPoint;
 class QUrl;
@@ -34,38 +39,23 @@ public:
     // taxi, holding and extra fuel); nothing is owned.
     PlannerFlightLog(QWidget* window, Ui_Form_Flightplanner& form, const QFlightplan& plan,
                      const aviation::structs::Aircraft& aircraft, PlannerBusy& busy);
+    ~PlannerFlightLog() override;
 
     // None is owned. Without a prompt no PDF is written, without a runner no menu shows.
     void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
     void SetModalRunner(ModalRunner* runner) { m_runner = runner; }
     void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
-    // Where the parts of the log's HTML begin, for the filling to cut it there: the table of the
-    // waypoints, its head row, its body, each waypoint's row, the totals row, the table's end, the
-    // METARs' lines and the fuel summary.
-    struct Parts
-    {
-        int table = 0;
-        int head = 0;
-        int body = 0;
-        QVector<int> rows;
-        int totals = 0;
-        int end = 0;
-        int metars = 0;
-        int fuel = 0;
-    };
     // A log of up to this many points goes into the tab at once as its HTML; a longer one is made
     // and put in in steps.
     static constexpr int kRowsAtOnce = 16;
-    // How long one step of the filling may take; the next steps put in more or fewer lines.
-    static constexpr int kStepMs = 8;
     // The METARs go in this many lines at a time.
     static constexpr int kMetarsPerPiece = 16;
     // The room between a cell's text and its column's edges, as the HTML's cell padding.
     static constexpr int kCellPadding = 5;
 
-    // The log of the plan with the chosen aircraft; parts, when given, say where its pieces begin.
-    QString Html(Parts* parts = nullptr) const;
+    // The log of the plan with the chosen aircraft.
+    QString Html() const;
     // The log shown in the tab: at once when it is short, else from the next passes of the event loop.
     void Show();
     // The tab emptied, a filling under way stopped.
@@ -82,17 +72,28 @@ private:
     // Writes the shown log as an A4 PDF of as many pages as it needs, replacing the file whole;
     // false with the reason when it cannot be written, the file as it was.
     bool WritePdf(const QString& fileName, QString& error);
-    // A long log cut into the pieces it goes into the tab in, its columns measured.
+    struct LongLog;
+    // The next lines of a long log's table, made and measured within a step; true once all are.
+    bool MakeRows();
+    // The long log's lines cut into the pieces it goes into the tab in, its columns placed.
     void Cut();
     // The next pieces into the tab, laid out as they go in.
     void PutIn();
-    // One step of a long log per pass of the event loop: its HTML made, then cut, then put into
-    // the tab a few pieces at a time; the timer brings the next.
+    // One step of a long log per pass of the event loop: its table's lines made, then cut, then put
+    // into the tab a few pieces at a time; the timer brings the next.
     void FillStep();
     // Drops a log being made.
     void StopFilling();
-    // The whole log of the plan shown, made now when its step has not come yet.
+    // The whole log of the plan shown, made now when it has not been yet.
     const QString& ShownHtml();
+    // The parts of the log: the lines above its table, the texts of the table's cells as shown
+    // (its head, a waypoint's row, the totals), the METARs met (escaped) and the fuel summary.
+    QString HeaderHtml() const;
+    static QStringList HeadCells();
+    QStringList RowCells(int index, const LegFigures& figures) const;
+    QStringList TotalsCells(const PlanTotals& totals) const;
+    QStringList MetarLines() const;
+    QString FuelHtml(const PlanTotals& totals) const;
 
     QWidget* m_window;
     Ui_Form_Flightplanner& m_ui;
@@ -106,22 +107,8 @@ private:
     QString m_shownHtml;
     // The log of the plan shown is still to be made.
     bool m_htmlPending = false;
-    Parts m_parts;
-    // A piece of a long log: HTML, or a line of the waypoint table (its head, a waypoint's row or
-    // the totals), its cells between tabs; and how many lines it holds.
-    struct Piece
-    {
-        enum class Kind { Html, Head, Row, Totals };
-        Kind kind;
-        QString text;
-        int lines = 1;
-    };
-    QVector<Piece> m_pieces;
-    int m_next = 0;
-    // How many lines the next step puts in.
-    int m_batch = 0;
-    // Where the head's names and the rows' cells begin, from the table's left edge.
-    QVector<int> m_headStarts;
-    QVector<int> m_cellStarts;
+    // The long log going into the tab; none while none does.
+    std::unique_ptr<LongLog> m_filling;
     QTimer m_fillTimer;
+    PassStep m_fillStep;
 };

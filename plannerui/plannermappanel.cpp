@@ -53,6 +53,31 @@ QWaypoint GridPoint(double lat, double lon)
     return point;
 }
 
+// The cloud overlay's points: 16 around each waypoint's whole degrees, each place once.
+QList<QWaypoint> CloudPoints(const QFlightplan& plan)
+{
+    QList<QWaypoint> points;
+    // Every point lies on the half-degree lattice, so its doubled coordinates name it exactly.
+    QSet<QPair<int, int>> taken;
+    for (const QWaypoint& waypoint : plan.waypoints) {
+        const double lat = std::round(waypoint.lat);
+        const double lon = std::round(waypoint.lon);
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const double pointLat = lat - 1.0 + row * kGridStep;
+                const double pointLon = lon - 1.0 + column * kGridStep;
+                const QPair<int, int> key(int(std::lround(pointLat * 2)), int(std::lround(pointLon * 2)));
+                if (taken.contains(key)) {
+                    continue;
+                }
+                taken.insert(key);
+                points.append(GridPoint(pointLat, pointLon));
+            }
+        }
+    }
+    return points;
+}
+
 // The plan's own winds: a point without weather data has no wind to draw.
 QFlightplan RouteWinds(QFlightplan plan)
 {
@@ -96,6 +121,17 @@ PlannerMapPanel::PlannerMapPanel(QWidget* window, Ui_Form_Flightplanner& form, S
     connect(m_ui.toolButton_clouds, &QToolButton::toggled, this, &PlannerMapPanel::OnShowClouds);
     connect(m_ui.toolButton_navaids, &QToolButton::toggled, this, &PlannerMapPanel::OnShowNavAids);
     connect(m_ui.toolButton_intersections, &QToolButton::toggled, this, &PlannerMapPanel::OnShowIntersections);
+
+    // A burst of changes (METARs, then their upper air) is looked up once; what the window's own
+    // work held back follows once it is free.
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(0);
+    connect(&m_refresh, &QTimer::timeout, this, &PlannerMapPanel::RefreshOverlays);
+    connect(&m_busy, &PlannerBusy::sigChanged, this, [this](bool busy) {
+        if (!busy && (m_windsStale || m_cloudsStale)) {
+            m_refresh.start();
+        }
+    });
 }
 
 void PlannerMapPanel::CreateMap(QWidget* window, const MapFactory& factory)
@@ -300,6 +336,9 @@ void PlannerMapPanel::OnShowAirports(bool toggle)
 void PlannerMapPanel::OnComboBoxWindChanged(int index)
 {
     if (index == 0) {
+        // The plan's own winds, as its table shows them: no grid follows the weather.
+        m_windGrid.clear();
+        m_windsStale = false;
         if (m_vectorMap) {
             m_vectorMap->DrawWinds(RouteWinds(m_plan));
         }
@@ -310,18 +349,39 @@ void PlannerMapPanel::OnComboBoxWindChanged(int index)
         return;
     }
     const QWaypoint& centre = m_plan.waypoints.first();
-    const QList<QWaypoint> points =
+    m_windGrid =
         FlightplanWorker::WindGrid(centre.lat, centre.lon, m_ui.comboBox_filter_heights->itemData(index).toInt());
     m_windGridLevel = m_ui.comboBox_filter_heights->itemText(index);
-    // Looked up on the engine's job thread and drawn when ready.
+    StartWindGrid();
+}
+
+void PlannerMapPanel::StartWindGrid()
+{
+    // Looked up on the engine's job thread in the weather in use now, and drawn when ready.
+    m_windsStale = false;
     m_busy.BeginJob();
-    if (!m_worker->StartRouteWinds(points)) {
-        m_busy.EndJob();
+    // Without its lookup no grid stays, of another level or an older weather: the plan's own
+    // winds are shown again.
+    m_busy.SetAfterJob([this](bool finished) {
+        if (!finished) {
+            {
+                const QSignalBlocker blocker(m_ui.comboBox_filter_heights);
+                m_ui.comboBox_filter_heights->setCurrentIndex(0);
+            }
+            OnComboBoxWindChanged(0);
+        }
+    });
+    if (!m_worker->StartRouteWinds(m_windGrid)) {
+        m_busy.EndJob(false);
     }
 }
 
 void PlannerMapPanel::ShowWindGrid(const QList<QWaypoint>& points, bool looked)
 {
+    // Looked up in a weather that has changed meanwhile: the lookup that follows draws the grid.
+    if (m_windsStale) {
+        return;
+    }
     const bool anyWind =
         std::any_of(points.cbegin(), points.cend(), [](const QWaypoint& point) { return point.windSpeed >= 0; });
     if (m_vectorMap) {
@@ -340,6 +400,9 @@ void PlannerMapPanel::ShowWindGrid(const QList<QWaypoint>& points, bool looked)
 void PlannerMapPanel::OnShowClouds(bool toggle)
 {
     if (!toggle) {
+        m_cloudGrid.clear();
+        m_cloudsStale = false;
+        m_cloudsDrawn = false;
         if (m_vectorMap) {
             m_vectorMap->DrawClouds({});
         }
@@ -349,45 +412,79 @@ void PlannerMapPanel::OnShowClouds(bool toggle)
     if (m_plan.waypoints.isEmpty() || !m_worker || m_busy.IsBusy()) {
         return;
     }
-    QList<QWaypoint> points;
-    // Every point lies on the half-degree lattice, so its doubled coordinates name it exactly.
-    QSet<QPair<int, int>> taken;
-    for (const QWaypoint& waypoint : qAsConst(m_plan.waypoints)) {
-        const double lat = std::round(waypoint.lat);
-        const double lon = std::round(waypoint.lon);
-        for (int row = 0; row < 4; ++row) {
-            for (int column = 0; column < 4; ++column) {
-                const double pointLat = lat - 1.0 + row * kGridStep;
-                const double pointLon = lon - 1.0 + column * kGridStep;
-                const QPair<int, int> key(int(std::lround(pointLat * 2)), int(std::lround(pointLon * 2)));
-                if (taken.contains(key)) {
-                    continue;
-                }
-                taken.insert(key);
-                points.append(GridPoint(pointLat, pointLon));
-            }
-        }
-    }
-    // Looked up on the engine's job thread and drawn when ready; a cancelled lookup turns the
-    // overlay off again.
+    m_cloudGrid = CloudPoints(m_plan);
+    StartClouds();
+}
+
+void PlannerMapPanel::StartClouds()
+{
+    // Looked up on the engine's job thread in the weather in use now, and drawn when ready.
+    m_cloudsStale = false;
     m_busy.BeginJob();
+    // Without its lookup the overlay is off again, and cells of an older weather go with it.
     m_busy.SetAfterJob([this](bool finished) {
-        if (!finished) {
+        if (finished) {
+            return;
+        }
+        {
             const QSignalBlocker blocker(m_ui.toolButton_clouds);
             m_ui.toolButton_clouds->setChecked(false);
         }
+        m_cloudGrid.clear();
+        if (m_cloudsDrawn && m_vectorMap) {
+            m_vectorMap->DrawClouds({});
+        }
+        m_cloudsDrawn = false;
     });
-    if (!m_worker->StartRouteMetars(points)) {
+    if (!m_worker->StartRouteMetars(m_cloudGrid)) {
         m_busy.EndJob(false);
     }
 }
 
 void PlannerMapPanel::ShowClouds(const QList<QWaypoint>& points)
 {
+    // Looked up in a weather that has changed meanwhile: the lookup that follows draws the cells.
+    if (m_cloudsStale) {
+        return;
+    }
     if (m_vectorMap) {
         m_vectorMap->DrawClouds(points);
+        m_cloudsDrawn = true;
     }
     RedrawRoute();
+}
+
+void PlannerMapPanel::OnWeatherChanged()
+{
+    m_windsStale = true;
+    m_cloudsStale = true;
+    m_refresh.start();
+}
+
+void PlannerMapPanel::RefreshOverlays()
+{
+    // The window's own work comes first; its end brings the refresh back.
+    if (m_busy.IsBusy() || !m_worker) {
+        return;
+    }
+    if (m_windsStale) {
+        m_windsStale = false;
+        if (m_vectorMap && !m_windGrid.isEmpty()) {
+            if (m_settings->getMapWind()) {
+                // The clouds follow once this job has ended.
+                StartWindGrid();
+                return;
+            }
+            // Switched off, the barbs of the weather before go; the next level picked draws anew.
+            m_vectorMap->DrawWinds(QFlightplan());
+        }
+    }
+    if (m_cloudsStale) {
+        m_cloudsStale = false;
+        if (m_vectorMap && !m_cloudGrid.isEmpty() && m_ui.toolButton_clouds->isChecked()) {
+            StartClouds();
+        }
+    }
 }
 
 void PlannerMapPanel::OnShowNavAids(bool toggle)

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QVector>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -67,6 +68,12 @@ public:
     void ShowStart();
     void SetAircraftData(const aviation::structs::AircraftData& data);
     void SetMetars(const aviation::weather::MetarList& metars);
+    // The weather in use changed: the wind grid and the clouds shown are looked up again, the
+    // same points in the new weather, as soon as the window is free; until then nothing older is
+    // drawn over them.
+    void OnWeatherChanged();
+    // An overlay waits to be looked up again in the weather in use.
+    bool OverlaysStale() const { return m_windsStale || m_cloudsStale; }
 
 signals:
     // A line for the window's message line and log.
@@ -88,10 +95,16 @@ public slots:
 
 private:
     void CreateMap(QWidget* window, const MapFactory& factory);
+    // The wind grid's and the cloud overlay's lookups as engine jobs over their points; a lookup
+    // that is cancelled or refused takes its overlay off.
+    void StartWindGrid();
+    void StartClouds();
     // The wind grid's points once the engine looked them up.
     void ShowWindGrid(const QList<QWaypoint>& points, bool looked);
     // The cloud overlay's points once the engine looked their METARs up.
     void ShowClouds(const QList<QWaypoint>& points);
+    // The overlays drawn from an older weather looked up again, one job at a time.
+    void RefreshOverlays();
     // Loads the navaids into the vector map on the first switch-on, then sets its flag.
     void ShowNavaidLayer(bool toggle, bool intersections);
     qint64 Elapsed() const;
@@ -115,6 +128,16 @@ private:
     aviation::structs::AircraftData m_aircraftData;
     // The level of the wind grid being looked up.
     QString m_windGridLevel;
+    // The points of the wind grid at the chosen level and of the clouds switched on, without their
+    // weather; empty while neither is shown.
+    QList<QWaypoint> m_windGrid;
+    QList<QWaypoint> m_cloudGrid;
+    bool m_cloudsDrawn = false;
+    // The weather in use changed since the overlay's lookup began: its answer is not drawn, and
+    // the overlay is looked up again.
+    bool m_windsStale = false;
+    bool m_cloudsStale = false;
+    QTimer m_refresh;
     // The aircraft data came at least once.
     bool m_aircraftKnown = false;
     // The positions of the route shown whole last.

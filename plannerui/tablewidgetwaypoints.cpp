@@ -16,6 +16,7 @@
 #include "navdata/qwaypoint.h"
 #include "plannerui/dialogwaypoint.h"
 #include "services/modalrunner.h"
+#include "services/passbudget.h"
 #include "services/userprompt.h"
 
 namespace {
@@ -82,7 +83,14 @@ TableWidgetWaypoints::TableWidgetWaypoints(QWidget* parent) : QTableWidget(paren
     connect(this, &QTableWidget::cellClicked, this, &TableWidgetWaypoints::OncellClicked);
     m_fillTimer.setSingleShot(true);
     m_fillTimer.setInterval(0);
-    connect(&m_fillTimer, &QTimer::timeout, this, [this] { FillRows(m_plan.waypoints.size(), kStepMs); });
+    connect(&m_fillTimer, &QTimer::timeout, this, [this] {
+        // A pass whose budget other work took has the rows follow in the next.
+        if (!m_fillStep.Due()) {
+            m_fillTimer.start();
+            return;
+        }
+        FillRows(m_plan.waypoints.size(), int(qMax<qint64>(1, PassBudget::LeftMs())));
+    });
 }
 
 TableWidgetWaypoints::~TableWidgetWaypoints() = default;

@@ -5,6 +5,7 @@
 
 #include "navdata/qflightplan.h"
 #include "navdata/qwaypoint.h"
+#include "services/passbudget.h"
 
 class FlightplanWorker;
 class ModalRunner;
@@ -47,10 +48,10 @@ public:
     void SetModalRunner(ModalRunner* runner);
 
     QFlightplan GetFlightplan() const { return m_plan; }
-    // Rows a plan fills at once; those of a longer plan follow from the event loop, a few
-    // milliseconds' worth at each pass, its totals row standing from the start.
-    static constexpr int kRowsAtOnce = 100;
-    static constexpr int kStepMs = 6;
+    // Rows a plan fills at once, more than the table shows; those of a longer plan follow from the
+    // event loop, what the pass's budget leaves at each pass (PassBudget), its totals row standing
+    // from the start.
+    static constexpr int kRowsAtOnce = 40;
     // True while the rows of the plan shown are still going in; it takes no edit meanwhile.
     bool Filling() const { return m_filled < m_plan.waypoints.size() && m_showsPlan; }
 
@@ -112,4 +113,5 @@ private:
     // The plan's rows filled so far.
     int m_filled = 0;
     QTimer m_fillTimer;
+    PassStep m_fillStep;
 };

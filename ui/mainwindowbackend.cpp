@@ -220,6 +220,13 @@ public:
         }
     }
 
+    void PlannerWeatherChanged() override
+    {
+        if (m_parts.planner) {
+            m_parts.planner->OnWeatherChanged();
+        }
+    }
+
 private:
     MainWindowParts& m_parts;
 };

@@ -76,19 +76,27 @@ void WeatherWrapper::NotifyDebugString(const std::wstring& text, int level)
     emit sigDebugString(WStringToQString(text), level);
 }
 
+void WeatherWrapper::Changed(QMutexLocker& lock)
+{
+    const quint64 version = ++m_reportsVersion;
+    // Told with the lock given back: a receiver may look the new reports up at once.
+    lock.unlock();
+    emit sigReportsChanged(version);
+}
+
 void WeatherWrapper::Initialize(const QString& text, SectionKind kind, bool dropDuplicates)
 {
     const std::wstring wide = QStringToWString(text);
     QMutexLocker lock(&m_lock);
     WeatherManager::Initialize(wide, kind, dropDuplicates);
-    ++m_reportsVersion;
+    Changed(lock);
 }
 
 void WeatherWrapper::LoadBundle(const QString& bundle, bool withSynops, bool dropDuplicateMetars)
 {
     QMutexLocker lock(&m_lock);
     LoadBundleInto(*this, bundle, withSynops, dropDuplicateMetars);
-    ++m_reportsVersion;
+    Changed(lock);
 }
 
 std::unique_ptr<StagedWeather> WeatherWrapper::Stage()
@@ -103,7 +111,7 @@ void WeatherWrapper::Adopt(StagedWeather& staged)
 {
     QMutexLocker lock(&m_lock);
     WeatherManager::SwapReports(staged);
-    ++m_reportsVersion;
+    Changed(lock);
 }
 
 bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse)
@@ -118,7 +126,7 @@ bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse)
         return false;
     }
     WeatherManager::SwapReports(staged);
-    ++m_reportsVersion;
+    Changed(lock);
     return true;
 }
 
@@ -249,7 +257,7 @@ int WeatherWrapper::PurgeOutdatedSynops(int maxAgeSeconds)
     QMutexLocker lock(&m_lock);
     const int purged = SynopManager::PurgeOutdated(maxAgeSeconds);
     if (purged > 0) {
-        ++m_reportsVersion;
+        Changed(lock);
     }
     return purged;
 }
@@ -317,7 +325,7 @@ void WeatherWrapper::ClearGribs()
 {
     QMutexLocker lock(&m_lock);
     GribManager::ClearGribs();
-    ++m_reportsVersion;
+    Changed(lock);
 }
 
 int WeatherWrapper::UpperAirReportCount(const QString& text)
@@ -335,7 +343,7 @@ int WeatherWrapper::ReplaceGribs(const QString& text)
     QMutexLocker lock(&m_lock);
     GribManager::ClearGribs();
     WeatherManager::Initialize(wide, SectionKind::Grib, false);
-    ++m_reportsVersion;
+    Changed(lock);
     return reports;
 }
 

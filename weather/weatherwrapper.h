@@ -156,8 +156,13 @@ public:
 signals:
     void sigProgress(qint64 value, qint64 total, const QString& text);
     void sigDebugString(const QString& text, int level);
+    // The reports changed (ReportsVersion moved on to version): every view drawn from the weather
+    // in use looks it up again. Emitted on the thread that changed them, the lock given back.
+    void sigReportsChanged(quint64 version);
 
 private:
+    // The version moves on under the lock; the change is told once the lock is given back.
+    void Changed(QMutexLocker& lock);
     // The queries without the lock, for calls that take it once for several.
     bool NearestMetar(const aviation::Position& position, aviation::weather::Metar& out);
     bool NearestGrib(const aviation::Position& position, aviation::weather::Grib& out);

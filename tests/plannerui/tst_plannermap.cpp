@@ -7,10 +7,15 @@
 #include <QMenu>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "aviation/aircraft.h"
@@ -26,6 +31,7 @@
 #include "support/plannerwindowrig.h"
 #include "support/recordingmap.h"
 #include "support/testdata.h"
+#include "weather/weatherwrapper.h"
 
 using testsupport::PlannerWindowRig;
 using testsupport::RecordingMap;
@@ -90,6 +96,155 @@ aviation::structs::AircraftData AircraftAt(double lat, double lon)
     return data;
 }
 
+// The planner window over the sample engine and a real weather facade, whose changes reach the
+// window queued, as the controller hands them on. The plan flies from EDDF to EDDM, the window is
+// on screen with the winds switched on; the map is a probe, or a recording map. A lookup can be
+// held after its first point (hold), until the test lets it go on.
+struct WeatherMapRig
+{
+    explicit WeatherMapRig(bool recording = false)
+        : rig(true, [this, recording](int, QWidget* mapTab, QWidget*, Settings* settings) -> MapBase* {
+              if (recording) {
+                  recorded = new RecordingMap(mapTab);
+                  return recorded;
+              }
+              probe = new testsupport::MapProbe(mapTab, settings);
+              return probe;
+          })
+    {
+        for (const QAirport& airport : rig.worker.Airports()) {
+            stores.AddAirport(airport);
+        }
+        rig.services.AnswerFrom(stores);
+        const auto answer = rig.services.weather;
+        rig.services.weather = [this, answer](const aviation::Position& position, aviation::weather::Metar& metar,
+                                              aviation::weather::Synop& synop, aviation::weather::Grib& grib) {
+            const int found = answer(position, metar, synop, grib);
+            if (hold.exchange(false)) {
+                held.release();
+                go.acquire();
+            }
+            return found;
+        };
+        QObject::connect(&stores, &WeatherWrapper::sigReportsChanged, rig.window.get(),
+                         &MainWidgetFlightplanner::OnWeatherChanged, Qt::QueuedConnection);
+        rig.window->resize(900, 700);
+        rig.window->show();
+        QFlightplan plan;
+        plan.departure = rig.worker.FindAirport(QStringLiteral("EDDF"));
+        plan.destination = rig.worker.FindAirport(QStringLiteral("EDDM"));
+        plan.waypoints << QWaypoint(plan.departure) << QWaypoint(plan.destination);
+        rig.window->SetFlightplan(plan);
+        if (!Tool("toolButton_winds")->isChecked()) {
+            Tool("toolButton_winds")->click();
+        }
+    }
+
+    ~WeatherMapRig()
+    {
+        // A lookup still held ends before the engine goes.
+        go.release(100);
+    }
+
+    // The weather in use becomes these METARs (decoded beside it and swapped in, as a download's
+    // are) and this upper air.
+    void Use(const QString& metars, const QString& upperAir)
+    {
+        std::unique_ptr<StagedWeather> staged = stores.Stage();
+        staged->LoadBundle(QStringLiteral("[METAR]\n") + metars + QStringLiteral("[/METAR]\n"), false, false);
+        stores.Adopt(*staged);
+        stores.ReplaceGribs(upperAir);
+    }
+    // The first weather, its changes handed to the window before anything is shown.
+    void Start(const QString& metars, const QString& upperAir)
+    {
+        Use(metars, upperAir);
+        QCoreApplication::processEvents();
+    }
+
+    void ChooseLevel(const QString& level) const
+    {
+        rig.Combo("comboBox_filter_heights")->setCurrentIndex(rig.Combo("comboBox_filter_heights")->findText(level));
+    }
+    QToolButton* Tool(const char* name) const { return rig.Child<QToolButton>(name); }
+    // Waits for the next lookup to be held after its first point.
+    bool WaitForHeld()
+    {
+        if (!QTest::qWaitFor([this] { return held.available() > 0; }, 10000)) {
+            return false;
+        }
+        held.acquire();
+        return true;
+    }
+
+    RecordingMap* recorded = nullptr;
+    testsupport::MapProbe* probe = nullptr;
+    WeatherWrapper stores;
+    std::atomic_bool hold{false};
+    QSemaphore held;
+    QSemaphore go;
+    PlannerWindowRig rig;
+};
+
+// Upper air over Frankfurt (the route fixtures' report at 50.0N 8.6E) with the winds of its
+// 600 hPa level (4206 m) and its 500 hPa level (5574 m) as given ("04520": from 045 degrees, 20 kt).
+QString UpperAirWith(const QString& wind600, const QString& wind500)
+{
+    const QStringList lines =
+        QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/route_upperair.txt"))).split('\n');
+    QStringList groups = lines.at(1).split(QLatin1Char(' '));
+    groups[groups.indexOf(QStringLiteral("6004206")) + 2] = wind600;
+    groups[groups.indexOf(QStringLiteral("5005574")) + 2] = wind500;
+    return lines.at(0) + QLatin1Char('\n') + groups.join(QLatin1Char(' ')) + QLatin1Char('\n');
+}
+
+// The wind speed at FL180 between those two levels of one direction: on the straight line
+// between the levels' speeds, by altitude.
+double KnotsAtFl180(double at600, double at500)
+{
+    const double low = 4206 / 0.3048;
+    const double high = 5574 / 0.3048;
+    return at600 + (at500 - at600) * (18000 - low) / (high - low);
+}
+
+// Every wind symbol on the map as its tooltip says it: direction and knots.
+QList<QPair<int, int>> Barbs(const testsupport::MapProbe& map)
+{
+    static const QRegularExpression said(QStringLiteral("^(\\d{3})\u00B0/(\\d+) kt$"));
+    QList<QPair<int, int>> barbs;
+    for (const QGraphicsPixmapItem* barb : map.windSymbols()) {
+        const QRegularExpressionMatch match = said.match(barb->toolTip());
+        barbs << (match.hasMatch() ? qMakePair(match.captured(1).toInt(), match.captured(2).toInt())
+                                   : qMakePair(-1, -1));
+    }
+    return barbs;
+}
+
+// Whether there are barbs and every one shows that wind, to the knot as the tooltip rounds.
+bool BarbsShow(const testsupport::MapProbe& map, int direction, double knots)
+{
+    const QList<QPair<int, int>> barbs = Barbs(map);
+    return !barbs.isEmpty() && std::all_of(barbs.cbegin(), barbs.cend(), [&](const QPair<int, int>& barb) {
+        return barb.first == direction && std::abs(barb.second - knots) <= 0.5;
+    });
+}
+
+// How many cloud cells the map shows of each grey.
+QMap<int, int> CellGreys(const testsupport::MapProbe& map)
+{
+    QMap<int, int> greys;
+    for (const QGraphicsPolygonItem* cell : map.cloudCells()) {
+        ++greys[cell->brush().color().red()];
+    }
+    return greys;
+}
+
+// EDDF overcast at 800 ft, EDDM with a few clouds; then EDDF without clouds, EDDM broken.
+const QString kOvercastAtFrankfurt = QStringLiteral("EDDF 131220Z 24010KT 9999 OVC008 08/03 Q1012\n"
+                                                    "EDDM 131220Z 26008KT 9999 FEW030 05/00 Q1017\n");
+const QString kCavokAtFrankfurt = QStringLiteral("EDDF 131250Z 24010KT CAVOK 09/03 Q1012\n"
+                                                 "EDDM 131250Z 26008KT 9999 BKN015 05/00 Q1017\n");
+
 bool IsSymbolPen(const QPen& pen)
 {
     return pen.color() == QColor(Qt::black) && pen.widthF() == 1.0 && pen.style() == Qt::SolidLine &&
@@ -138,6 +293,9 @@ private slots:
     void waypointDeletedOnTheMapLeavesThePlan();
     void realMaps_data();
     void realMaps();
+    void overlaysFollowTheWeatherInUse();
+    void lookupOfAnOlderWeatherIsNotDrawn();
+    void cancelledRefreshTakesTheOverlaysOff();
 };
 
 void TestPlannerMap::mapFollowsMapType_data()
@@ -842,6 +1000,124 @@ void TestPlannerMap::realMaps()
     rig.window->SetAircraftData(data);
     QVERIFY(!rig.window->IsBusy());
     QVERIFY(dynamic_cast<QWidget*>(map)->isVisible());
+}
+
+// Winds at FL180 and clouds along the route; then the weather in use changes, nothing pressed:
+// both overlays show the new weather, and keep it through a zoom and a pan.
+void TestPlannerMap::overlaysFollowTheWeatherInUse()
+{
+    WeatherMapRig rig;
+    QVERIFY(rig.rig.ready);
+    QVERIFY(rig.probe);
+    testsupport::MapProbe& map = *rig.probe;
+    rig.Start(kOvercastAtFrankfurt, UpperAirWith(QStringLiteral("04520"), QStringLiteral("04530")));
+    rig.ChooseLevel(QStringLiteral("FL180"));
+    QVERIFY(rig.rig.WaitForJob());
+    rig.Tool("toolButton_clouds")->click();
+    QVERIFY(rig.rig.WaitForJob());
+    QVERIFY2(BarbsShow(map, 45, KnotsAtFl180(20, 30)), qPrintable(map.windSymbols().value(0)->toolTip()));
+    const int barbs = map.windSymbols().size();
+    // The cells of the 16 points around each of the two airports, each nearest its own airport:
+    // overcast is the darkest grey, a few clouds the lightest.
+    QCOMPARE(CellGreys(map), (QMap<int, int>{{50, 16}, {200, 16}}));
+
+    rig.Use(kCavokAtFrankfurt, UpperAirWith(QStringLiteral("27030"), QStringLiteral("27040")));
+    const double knots = KnotsAtFl180(30, 40);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.rig.window->IsBusy() && !rig.rig.window->OverlaysStale() &&
+                                 BarbsShow(map, 270, knots) && CellGreys(map) == (QMap<int, int>{{100, 16}}),
+                             20000);
+    QCOMPARE(map.windSymbols().size(), barbs);
+    QCOMPARE(rig.rig.Combo("comboBox_filter_heights")->currentText(), QStringLiteral("FL180"));
+    QVERIFY(rig.Tool("toolButton_clouds")->isChecked());
+
+    map.slideZoom(1);
+    map.horizontalScrollBar()->setValue(map.horizontalScrollBar()->value() + 200);
+    map.verticalScrollBar()->setValue(map.verticalScrollBar()->value() - 200);
+    QCoreApplication::processEvents();
+    QVERIFY(BarbsShow(map, 270, knots));
+    QCOMPARE(map.windSymbols().size(), barbs);
+    QCOMPARE(CellGreys(map), (QMap<int, int>{{100, 16}}));
+
+    // The winds switched off at the level: the next change takes that level's barbs away and looks
+    // up the clouds' 32 points only.
+    rig.Tool("toolButton_winds")->click();
+    const int asked = rig.rig.services.weatherAsked.size();
+    rig.Use(kOvercastAtFrankfurt, UpperAirWith(QStringLiteral("04520"), QStringLiteral("04530")));
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.rig.window->IsBusy() && !rig.rig.window->OverlaysStale() &&
+                                 CellGreys(map) == (QMap<int, int>{{50, 16}, {200, 16}}),
+                             20000);
+    QVERIFY(map.windSymbols().isEmpty());
+    QCOMPARE(rig.rig.services.weatherAsked.size() - asked, 32);
+}
+
+// The weather changes while the grid is being looked up: what was found under the older weather
+// is never drawn; the grid is looked up again and drawn in the new weather.
+void TestPlannerMap::lookupOfAnOlderWeatherIsNotDrawn()
+{
+    WeatherMapRig rig(true);
+    QVERIFY(rig.rig.ready);
+    rig.Start(kOvercastAtFrankfurt, UpperAirWith(QStringLiteral("04520"), QStringLiteral("04530")));
+    rig.recorded->Clear();
+    rig.hold = true;
+    rig.ChooseLevel(QStringLiteral("FL180"));
+    QVERIFY(rig.WaitForHeld());
+    rig.Use(kCavokAtFrankfurt, UpperAirWith(QStringLiteral("27030"), QStringLiteral("27040")));
+    rig.go.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.rig.window->IsBusy() && !rig.rig.window->OverlaysStale() &&
+                                 !rig.recorded->Calls("DrawWinds").isEmpty(),
+                             20000);
+    const QList<RecordingMap::Call> drawn = rig.recorded->Calls("DrawWinds");
+    QCOMPARE(drawn.size(), 1);
+    QCOMPARE(rig.rig.services.weatherAsked.size(), 2 * 1600);
+    int winds = 0;
+    for (const QWaypoint& point : drawn.first().plan.waypoints) {
+        if (point.windSpeed >= 0) {
+            ++winds;
+            QCOMPARE(int(point.windDirection), 270);
+        }
+    }
+    QVERIFY(winds > 0);
+}
+
+// A refresh the user cancels leaves nothing of the older weather: the winds go back to the plan's
+// own, the clouds are switched off and their cells taken away.
+void TestPlannerMap::cancelledRefreshTakesTheOverlaysOff()
+{
+    WeatherMapRig rig(true);
+    QVERIFY(rig.rig.ready);
+    rig.Start(kOvercastAtFrankfurt, UpperAirWith(QStringLiteral("04520"), QStringLiteral("04530")));
+    rig.ChooseLevel(QStringLiteral("FL180"));
+    QVERIFY(rig.rig.WaitForJob());
+    rig.Tool("toolButton_clouds")->click();
+    QVERIFY(rig.rig.WaitForJob());
+    rig.recorded->Clear();
+
+    rig.hold = true;
+    rig.Use(kCavokAtFrankfurt, UpperAirWith(QStringLiteral("27030"), QStringLiteral("27040")));
+    QVERIFY(rig.WaitForHeld());
+    QVERIFY(rig.rig.window->IsBusy());
+    rig.rig.Button("pushButton_cancel")->click();
+    QCOMPARE(rig.rig.Combo("comboBox_filter_heights")->currentIndex(), 0);
+    QList<RecordingMap::Call> winds = rig.recorded->Calls("DrawWinds");
+    QCOMPARE(winds.size(), 1);
+    // The plan's own two points, never calculated: no wind at either.
+    QCOMPARE(winds.first().plan.waypoints.size(), 2);
+
+    // Then the clouds' refresh, cancelled too.
+    rig.hold = true;
+    rig.go.release();
+    QVERIFY(rig.WaitForHeld());
+    rig.rig.Button("pushButton_cancel")->click();
+    QVERIFY(!rig.Tool("toolButton_clouds")->isChecked());
+    const QList<RecordingMap::Call> clouds = rig.recorded->Calls("DrawClouds");
+    QCOMPARE(clouds.size(), 1);
+    QVERIFY(clouds.first().points.isEmpty());
+    rig.go.release();
+    QVERIFY(rig.rig.WaitForJob());
+    // Nothing more is looked up for overlays that are off.
+    QTRY_VERIFY(!rig.rig.window->IsBusy() && !rig.rig.window->OverlaysStale());
+    QCOMPARE(rig.recorded->Calls("DrawWinds").size(), 1);
+    QCOMPARE(rig.recorded->Calls("DrawClouds").size(), 1);
 }
 
 QTEST_MAIN(TestPlannerMap)

@@ -253,6 +253,11 @@ void FakePlanner::LoadPlannerAircraftList()
     Record(QStringLiteral("LoadPlannerAircraftList"));
 }
 
+void FakePlanner::PlannerWeatherChanged()
+{
+    Record(QStringLiteral("PlannerWeatherChanged"));
+}
+
 bool FakeLoadEditor::IsLoadEditorShown()
 {
     return loadEditorShown;

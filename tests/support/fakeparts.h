@@ -179,6 +179,7 @@ public:
     void SetPlannerMetars(const aviation::weather::MetarList& metars) override;
     void SetPlannerAirports(const QVector<QAirport>& airports) override;
     void LoadPlannerAircraftList() override;
+    void PlannerWeatherChanged() override;
 
     FlightplanWorker* plannerEngine = nullptr;
     QVector<QAirport> plannerAirports;
