@@ -1154,7 +1154,7 @@ void TestEndToEnd::weatherFollowsTheNearestStation()
             last[3] = StationOfWindLayers(QString::fromStdString(winds.last().GetDataString()));
         peer.ClearReceived();
     };
-    const auto oneStation = [&kWhat](const std::array<QString, 4>& carried) {
+    const auto oneStation = [](const std::array<QString, 4>& carried) {
         QStringList named;
         for (int what = 0; what < 4; ++what)
             named << QStringLiteral("%1 %2").arg(QLatin1String(kWhat[what]), carried[what]);
