@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -668,10 +670,100 @@ QWidget* TopLevel(const QString& name)
     return nullptr;
 }
 
+// Paints anywhere in the program's windows, as the user sees them land: how long ago the last one
+// came.
+class Paints : public QObject
+{
+public:
+    Paints() { qApp->installEventFilter(this); }
+    ~Paints() override { qApp->removeEventFilter(this); }
+
+    // A paint came since this object was made, and none for that many milliseconds since.
+    bool QuietFor(qint64 milliseconds) const { return m_last.isValid() && m_last.elapsed() >= milliseconds; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            m_last.start();
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_last;
+};
+
+// The windows have painted what came when none painted for this long.
+constexpr qint64 kPaintedMs = 250;
+
+// The program as the user starts it, its main window shown, over the local server; `ini` is the
+// part of its settings that names the server's addresses. Its log is read as it grows.
+class RunningProgram
+{
+public:
+    RunningProgram(testsupport::LocalHttpServer& server, const QByteArray& ini)
+    {
+        testsupport::WriteLoopbackIni(m_home, server,
+                                      testsupport::QuietStart() + "newversion=false\n" + ini +
+                                          "[map]\nmaptype=0\nairports=true\n");
+        m_settings = testsupport::ProgramSettings();
+        NimbravaView::Environment environment;
+        environment.trayAvailable = [] { return false; };
+        environment.trayBalloon = [](const QString&, const QString&) {};
+        environment.openUrl = [](const QUrl&) { return true; };
+        m_view = std::make_unique<NimbravaView>(m_settings.get(), environment);
+        m_controller = std::make_unique<Controller>(&m_view->Backend(), m_settings.get());
+        m_view->AttachController(m_controller.get());
+        m_log.setFileName(m_home.workFolder() + QStringLiteral("nimbravav3.log"));
+    }
+
+    ~RunningProgram()
+    {
+        m_controller.reset();
+        m_view.reset();
+    }
+
+    // Until the start step has run.
+    bool Started()
+    {
+        Stretches start;
+        return start.Run([] {}, [this] { return Logged(QStringLiteral("(Controller) - Weather server: ")); });
+    }
+
+    // The log said the text since the last look that found it.
+    bool Logged(const QString& text)
+    {
+        if (!m_log.isOpen() && !m_log.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        m_said += QString::fromLocal8Bit(m_log.readAll());
+        const int at = m_said.lastIndexOf(text);
+        if (at < 0) {
+            m_said = m_said.right(text.size());
+            return false;
+        }
+        m_said = m_said.mid(at + text.size());
+        return true;
+    }
+
+    template <typename T> T* Find(const char* name) const { return m_view->findChild<T*>(QLatin1String(name)); }
+
+private:
+    testsupport::TemporaryHome m_home;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<NimbravaView> m_view;
+    std::unique_ptr<Controller> m_controller;
+    QFile m_log;
+    QString m_said;
+};
+
 // 80,000 METARs arrive while the program runs with its main window and the planner window open,
 // its vector map showing the airports: from Download WX until the decode's end is in every part of
-// the window (the METARs at the planner map's airports). The server answers `path` with `body`;
-// `weather` is the ini's weather part, given the server to name its addresses.
+// the window (the METARs at the planner map's airports) and the windows have painted it. Each is
+// the first arrival of a program of its own, as the user meets it; first_ms is the first of the
+// process. The server answers `path` with `body`; `weather` is the ini's weather part, given the
+// server to name its addresses.
 void MeasureWeatherArrival(benchmark::State& state, int metars, const QByteArray& body, const QByteArray& path,
                            const QByteArray& contentType,
                            const std::function<QByteArray(const testsupport::LocalHttpServer&)>& weather)
@@ -680,56 +772,52 @@ void MeasureWeatherArrival(benchmark::State& state, int metars, const QByteArray
         state.SkipWithError("no airport list");
         return;
     }
-    testsupport::TemporaryHome home;
     testsupport::LocalHttpServer server;
     server.setHandler([&](const testsupport::HttpRequest& request) {
         return request.path.endsWith(path) ? testsupport::HttpResponse::Data(body, contentType)
                                            : testsupport::HttpResponse::Error(404);
     });
-    testsupport::WriteLoopbackIni(home, server,
-                                  testsupport::QuietStart() + "newversion=false\n" + weather(server) +
-                                      "[map]\nmaptype=0\nairports=true\n");
-    std::unique_ptr<Settings> settings = testsupport::ProgramSettings();
-    NimbravaView::Environment environment;
-    environment.trayAvailable = [] { return false; };
-    environment.trayBalloon = [](const QString&, const QString&) {};
-    environment.openUrl = [](const QUrl&) { return true; };
-    auto view = std::make_unique<NimbravaView>(settings.get(), environment);
-    auto controller = std::make_unique<Controller>(&view->Backend(), settings.get());
-    view->AttachController(controller.get());
-    ProgramLog programLog(home.workFolder() + QStringLiteral("nimbravav3.log"));
-    const auto logged = [&programLog](const QString& text) { return programLog.Said(text); };
-    Stretches start;
-    if (!start.Run([] {}, [&] { return logged(QStringLiteral("(Controller) - Weather server: ")); })) {
-        state.SkipWithError("the program did not start");
-        return;
-    }
-    view->findChild<QAction*>(QStringLiteral("actionFlightplanner"))->trigger();
-    QWidget* planner = TopLevel(QStringLiteral("DockFlightplanner"));
-    GraphicViewMap* map = planner ? planner->findChild<GraphicViewMap*>() : nullptr;
-    if (!map) {
-        state.SkipWithError("no vector map in the planner window");
-        return;
-    }
-    QAction* download = view->findChild<QAction*>(QStringLiteral("actionDownload_WX"));
     const QString finished = QStringLiteral("finished initialization of weather data: %1 Metars").arg(metars);
+    bool first = true;
     for (auto _ : state) {
+        RunningProgram program(server, weather(server));
+        if (!program.Started()) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        program.Find<QAction>("actionFlightplanner")->trigger();
+        QWidget* planner = TopLevel(QStringLiteral("DockFlightplanner"));
+        GraphicViewMap* map = planner ? planner->findChild<GraphicViewMap*>() : nullptr;
+        if (!map) {
+            state.SkipWithError("no vector map in the planner window");
+            break;
+        }
+        QAction* download = program.Find<QAction>("actionDownload_WX");
+        // The windows as the user meets them: shown and painted before the click.
+        Stretches shown;
+        Paints opened;
+        shown.Run([] {}, [&] { return opened.QuietFor(kPaintedMs); });
+
         bool decoded = false;
+        Paints paints;
         Stretches stretches;
         const bool arrived = stretches.Run([&] { download->trigger(); },
                                            [&] {
-                                               // The decode's line, then the map done with its METARs.
-                                               decoded = decoded || logged(finished);
-                                               return decoded && !map->MetarsPending();
+                                               // The decode's line, the map done with its METARs,
+                                               // then the last paint of what they changed.
+                                               decoded = decoded || program.Logged(finished);
+                                               return decoded && !map->MetarsPending() && paints.QuietFor(kPaintedMs);
                                            });
         if (!arrived) {
             state.SkipWithError("the weather did not arrive");
             break;
         }
         stretches.Report(state);
+        if (first) {
+            state.counters["first_ms"] = stretches.LongestMs();
+            first = false;
+        }
     }
-    controller.reset();
-    view.reset();
 }
 
 // The weather server's bundle. The decode itself runs on the weather worker; the window's thread
@@ -756,6 +844,75 @@ void BM_OwnAddressesArrive80000(benchmark::State& state)
                           });
 }
 BENCHMARK(BM_OwnAddressesArrive80000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+#ifdef NIMBRAVA_UPPERAIR_BENCH_DIR
+// A changed upper-air file of the user's own address, of a regional size (0.25 degrees over
+// Europe: 6,305 grid points, 12 levels, 29 MB of CSV), lands with Download WX: from the click until
+// the new file's upper air is in use, the METAR panel says so and the window has painted it, through
+// the real converter. The files of two reference times take turns, so that each is a change.
+void BM_UpperAirLands(benchmark::State& state)
+{
+    const auto read = [](const char* name) {
+        QFile file(QStringLiteral(NIMBRAVA_UPPERAIR_BENCH_DIR "/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray files[] = {read("europe_1200.grib2"), read("europe_1800.grib2")};
+    if (files[0].isEmpty() || files[1].isEmpty()) {
+        state.SkipWithError("no regional upper-air files generated");
+        return;
+    }
+    testsupport::LocalHttpServer server;
+    server.serveFixture(QStringLiteral("/own/metar"), QStringLiteral("downloads/bundle_frankfurt.txt"),
+                        QByteArrayLiteral("text/plain"));
+    server.serveData(QStringLiteral("/own/upper.grib2"), files[0]);
+    RunningProgram program(server, "[weather]\nwxservertype=3\n[waather]\nurlexternmetar=" +
+                                       server.url(QStringLiteral("/own/metar")).toUtf8() +
+                                       "\nurlexterngrib=" + server.url(QStringLiteral("/own/upper.grib2")).toUtf8() +
+                                       "\n[paths]\ngribconverter=" NIMBRAVA_GRIB_CONVERTER "\n");
+    if (!program.Started()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    // The weather first, then the first file with a station's weather the user asks for.
+    QAction* download = program.Find<QAction>("actionDownload_WX");
+    Stretches weather;
+    if (!weather.Run([&] { download->trigger(); },
+                     [&] { return program.Logged(QStringLiteral("finished initialization of weather data")); })) {
+        state.SkipWithError("no weather came");
+        return;
+    }
+    program.Find<QLineEdit>("lineEdit_GetMetar")->setText(QStringLiteral("EDDF"));
+    program.Find<QPushButton>("pushButton_searchMetar")->click();
+    auto* inUse = program.Find<QLabel>("label_upperAir");
+    Stretches firstFile;
+    if (!inUse || !firstFile.Run([] {}, [&] { return inUse->text().contains(QStringLiteral("12:00 UTC")); })) {
+        state.SkipWithError("the first upper-air file did not come");
+        return;
+    }
+    int turn = 0;
+    for (auto _ : state) {
+        turn = 1 - turn;
+        server.serveData(QStringLiteral("/own/upper.grib2"), files[turn]);
+        const QString valid = turn == 1 ? QStringLiteral("18:00 UTC") : QStringLiteral("12:00 UTC");
+        bool replaced = false;
+        Paints paints;
+        Stretches stretches;
+        const bool landed = stretches.Run(
+            [&] { download->trigger(); },
+            [&] {
+                replaced =
+                    replaced || program.Logged(QStringLiteral("Upper air replaced by the own address's newer file"));
+                return replaced && inUse->text().contains(valid) && paints.QuietFor(kPaintedMs);
+            });
+        if (!landed) {
+            state.SkipWithError("the changed upper-air file did not land");
+            break;
+        }
+        stretches.Report(state);
+    }
+}
+BENCHMARK(BM_UpperAirLands)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+#endif
 
 } // namespace
 

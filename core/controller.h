@@ -278,6 +278,13 @@ private:
     void WaitForConnectWorker();
     void EndConnectWait();
     void QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId simulatorId);
+    // The nearest weather at the aircraft for the METAR panel and the simulator's message line.
+    void QueueNearestWeather();
+    // A weather tick now rather than at the timer's next: a search found another station nearest,
+    // so the update it makes due goes with the panel it changed. Not while the timer stands.
+    void TickSoon();
+    // The direct wind steps at once on its new base weather, so that it changes with the frame.
+    void StepWindOnNewBase();
     // GUI thread: publishes the history controller's state to the upper-air downloads, which may
     // run on the weather worker's thread; the history tells each change of its modes or time.
     void PublishUpperAirState();

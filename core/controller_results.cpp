@@ -68,6 +68,8 @@ void Controller::MakeNearestWeatherResults()
     parts.aircraft = m_aircraftResults.get();
     parts.cycle = m_cycle;
     parts.log = LogAsOwn();
+    parts.stationChanged = [this] { TickSoon(); };
+    parts.baseWeatherTaken = [this] { StepWindOnNewBase(); };
     m_nearestWeather = std::make_unique<NearestWeatherResults>(parts);
     m_nearestWeather->Register(m_weatherHandlers);
 }

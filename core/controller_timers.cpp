@@ -3,6 +3,8 @@
 
 #include "core/controller.h"
 
+#include <QTimer>
+
 #include "core/upperairfetcher.h"
 
 
@@ -127,12 +129,8 @@ void Controller::OnTimerWeather()
         UpdateWindAtAircraft();
     }
 
-    if (m_cycle->NearestDue()) {
-        m_cycle->NearestQueued();
-        m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(
-            WeatherWorkerJob::JobNearestMetar, QStringLiteral("Search nearst metar"), GetAircraftData(), QString()));
-        m_weatherWorker->start();
-    }
+    if (m_cycle->NearestDue())
+        QueueNearestWeather();
 
     bool approach = false;
     if (m_settings->getNoUpdateApproach() && m_recorder) {
@@ -187,6 +185,11 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
         return;
     }
     m_noWeatherSaid = false;
+    // Whichever rule made the update (time, distance, a new nearest station, "Set WX"), the METAR
+    // panel and the text the simulator shows follow the report it sends: a search with the same
+    // aircraft, queued ahead of the conversion, names it.
+    if (!m_cycle->NearestQueuedThisTick())
+        QueueNearestWeather();
     m_cycle->UpdateQueued(GetAircraftData().position);
 
     const WeatherMode mode = m_settings->getWeatherMode();
@@ -219,6 +222,33 @@ void Controller::QueueWeatherUpdate(InterfaceType interfaceType, SimulatorId sim
     }
     m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(jobId, name, GetAircraftData(), name));
     m_weatherWorker->start();
+}
+
+void Controller::QueueNearestWeather()
+{
+    m_cycle->NearestQueued();
+    m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(
+        WeatherWorkerJob::JobNearestMetar, QStringLiteral("Search nearst metar"), GetAircraftData(), QString()));
+    m_weatherWorker->start();
+}
+
+void Controller::TickSoon()
+{
+    // Queued: the search's handler ends first, then the tick finds the update due.
+    QTimer::singleShot(0, this, [this] {
+        if (m_cycle->WeatherTimerRunning())
+            OnTimerWeather();
+    });
+}
+
+void Controller::StepWindOnNewBase()
+{
+    // Also while an update is under way (the weather timer stands): its base weather is the
+    // report that update sends.
+    if (m_connectWaiting || !m_connectWorker->IsConnected())
+        return;
+    m_cycle->DirectWindStepped();
+    UpdateWindAtAircraft();
 }
 
 void Controller::UpdateWindAtAircraft()

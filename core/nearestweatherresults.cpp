@@ -35,7 +35,8 @@ aviation::weather::Metar NoWeather()
 NearestWeatherResults::NearestWeatherResults(Parts parts)
     : m_panel(parts.panel), m_status(parts.status), m_settings(parts.settings), m_connectWorker(parts.connection),
       m_weather(parts.stores), m_downloads(parts.downloads), m_directWind(parts.directWind), m_aircraft(parts.aircraft),
-      m_cycle(parts.cycle), m_log(std::move(parts.log))
+      m_cycle(parts.cycle), m_log(std::move(parts.log)), m_stationChanged(std::move(parts.stationChanged)),
+      m_baseWeatherTaken(std::move(parts.baseWeatherTaken))
 {
 }
 
@@ -52,6 +53,9 @@ void NearestWeatherResults::Register(JobHandlers<WeatherJobResult, void>& table)
         // it chooses between them as the panel does.
         if (result.code != WeatherWorkerJob::NoWeather && m_directWind && result.nearest) {
             m_directWind->SetWeather(result.nearest->metar, result.nearest->synop, result.nearest->grib);
+            // Asked with an update: the wind at the aircraft changes with its frame, not a step later.
+            if (m_baseWeatherTaken)
+                m_baseWeatherTaken();
         }
     });
     table.Add({WeatherWorkerJob::JobNearestWeatherStation}, [this](const WeatherJobResult& result) {
@@ -154,10 +158,14 @@ void NearestWeatherResults::TellStation(const QString& station)
     if (!m_cycle)
         return;
     const QString flown = m_cycle->StationFlown();
-    if (m_cycle->NearestStationFound(station))
+    if (m_cycle->NearestStationFound(station)) {
         m_log(QStringLiteral("(Controller Weather) - nearest station now %1, the weather sent last is %2's")
                   .arg(station, flown),
               1);
+        // The panel shows the new station already: its weather follows now, not a tick later.
+        if (m_stationChanged)
+            m_stationChanged();
+    }
 }
 
 void NearestWeatherResults::ShowStationWeather(const QString& icao, int error, NearestReports last)

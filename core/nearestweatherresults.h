@@ -44,6 +44,10 @@ public:
         // Told the station the aircraft flies in after each search.
         WeatherCycle* cycle = nullptr;
         Log log;
+        // A search found another station nearest than the one sent: the update is due now.
+        std::function<void()> stationChanged;
+        // The direct wind has its new base weather: it steps on it at once.
+        std::function<void()> baseWeatherTaken;
     };
 
     // None of the parts is owned.
@@ -79,6 +83,8 @@ private:
     const AircraftResults* m_aircraft;
     WeatherCycle* m_cycle;
     Log m_log;
+    std::function<void()> m_stationChanged;
+    std::function<void()> m_baseWeatherTaken;
 
     // The METAR text the simulator was shown last on this connection; empty after a connect.
     QString m_lastShownMetar;

@@ -443,28 +443,22 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
         done = NotingAnswer(request, std::move(done));
     }
     if (request.source == Source::OwnAddress) {
-        {
-            QMutexLocker lock(&m_ownFetchLock);
-            if (m_ownFetchRunning) {
-                m_ownFetchFollowers.append({owner, std::move(done)});
-                return;
-            }
-            m_ownFetchRunning = true;
+        if (OnGuiThread()) {
+            // The file's end costs a regional file a second and more (its digest and write, the
+            // converter's CSV read, the reports into the stores): a fetch the window starts (a
+            // refresh, Get Metar) runs on the network thread, and only its result comes back.
+            QMetaObject::invokeMethod(
+                m_networkContext,
+                [this, request, done = std::move(done)]() mutable {
+                    RunOwnFetch(request, m_networkContext, [this, done = std::move(done)](int result) {
+                        QMetaObject::invokeMethod(
+                            this, [done, result] { done(result); }, Qt::QueuedConnection);
+                    });
+                },
+                Qt::QueuedConnection);
+            return;
         }
-        DownloadOwnGrib(request, owner, [this, done = std::move(done)](int result) {
-            QList<Follower> followers;
-            {
-                QMutexLocker lock(&m_ownFetchLock);
-                m_ownFetchRunning = false;
-                followers.swap(m_ownFetchFollowers);
-            }
-            done(result);
-            // Both owners (this and the network context) outlive the other thread's fetches.
-            for (Follower& follower : followers)
-                QMetaObject::invokeMethod(
-                    follower.owner, [follow = std::move(follower.done), result] { follow(result); },
-                    Qt::QueuedConnection);
-        });
+        RunOwnFetch(request, owner, std::move(done));
         return;
     }
     if ((request.source == Source::Server || request.source == Source::History) &&
@@ -522,6 +516,32 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
         return;
     }
     }
+}
+
+void UpperAirFetcher::RunOwnFetch(const Request& request, QObject* owner, Done done)
+{
+    {
+        QMutexLocker lock(&m_ownFetchLock);
+        if (m_ownFetchRunning) {
+            m_ownFetchFollowers.append({owner, std::move(done)});
+            return;
+        }
+        m_ownFetchRunning = true;
+    }
+    DownloadOwnGrib(request, owner, [this, done = std::move(done)](int result) {
+        QList<Follower> followers;
+        {
+            QMutexLocker lock(&m_ownFetchLock);
+            m_ownFetchRunning = false;
+            followers.swap(m_ownFetchFollowers);
+        }
+        done(result);
+        // Both owners (this and the network context) outlive the other thread's fetches.
+        for (Follower& follower : followers)
+            QMetaObject::invokeMethod(
+                follower.owner, [follow = std::move(follower.done), result] { follow(result); },
+                Qt::QueuedConnection);
+    });
 }
 
 QString UpperAirFetcher::KeyOnlyWhereSafe(const QString& address, bool* keyWithheld)

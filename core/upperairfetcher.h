@@ -190,6 +190,9 @@ private:
     // A weather job's or the planner's fetch, run on the network thread while the caller waits.
     int WaitForFetch(const Request& request, const aviation::Position& position);
     void Release(const std::shared_ptr<Waiter>& waiter, int result);
+    // The own address's fetch on the calling thread: one at a time, a request meanwhile takes its
+    // result (on its owner's thread).
+    void RunOwnFetch(const Request& request, QObject* owner, Done done);
     void DownloadOwnGrib(const Request& request, QObject* owner, Done done);
     // A newly fetched own file's reports in place of the upper air in use, unless the weather in use
     // changed meanwhile; 1 when taken.

@@ -50,13 +50,11 @@ WeatherAge WeatherAge::Of(const QString& station, const std::wstring& timeText)
 
 WeatherAge::Newest WeatherAge::NewestOf(const std::vector<aviation::weather::Metar>& reports)
 {
+    const WeatherWrapper::Newest found = WeatherWrapper::NewestOf(reports);
     Newest newest;
-    for (const aviation::weather::Metar& report : reports) {
-        const std::optional<std::int64_t> observed = WeatherWrapper::ObservedAt(report.GetTimeText());
-        if (observed && (!newest.report || *observed > newest.observed)) {
-            newest.report = &report;
-            newest.observed = *observed;
-        }
+    if (found.index >= 0) {
+        newest.report = &reports[static_cast<std::size_t>(found.index)];
+        newest.observed = found.observed;
     }
     return newest;
 }

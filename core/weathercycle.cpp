@@ -133,6 +133,7 @@ qint64 WeatherCycle::RestartClock(qint64& start) const
 WeatherCycle::Countdown WeatherCycle::Count(const aviation::Position& aircraft)
 {
     m_baseWeatherAskedThisTick = false;
+    m_nearestQueuedThisTick = false;
     const qint64 elapsed = RestartClock(m_weatherClockStart);
     AddElapsedUnlessDue(m_counterUpdate, elapsed);
     AddElapsed(m_counterVisibility, elapsed);
@@ -178,7 +179,8 @@ bool WeatherCycle::NearestDue() const
 void WeatherCycle::NearestQueued()
 {
     m_counterNearest = 0;
-    m_nearestPending = true;
+    ++m_searchesPending;
+    m_nearestQueuedThisTick = true;
 }
 
 bool WeatherCycle::UpdateDue(bool approachExempt) const
@@ -192,11 +194,13 @@ void WeatherCycle::UpdateQueued(const aviation::Position& aircraft)
 {
     m_forceUpdate = false;
     m_lastUpdatePosition = aircraft;
+    m_distance = 0.0;
     m_counterUpdate = 0;
-    // The update is built where the aircraft is now; a search still under way looked there too
-    // (the controller queues both with the same aircraft), so its answer names the station sent.
-    m_flownFromPendingSearch = m_nearestPending || m_stationNearest.isEmpty();
-    m_stationFlown = m_flownFromPendingSearch ? QString() : m_stationNearest;
+    // The update is built where the aircraft is now; the search queued last looked there too (the
+    // controller queues both with the same aircraft), so its answer names the station sent.
+    // With no search under way and no station known, the next answer names it.
+    m_answersToFlown = m_searchesPending > 0 ? m_searchesPending : (m_stationNearest.isEmpty() ? 1 : 0);
+    m_stationFlown = m_stationNearest;
     m_stationChanged = false;
     // One asked for in this tick was asked with the same aircraft: it brings the report sent.
     if (!m_baseWeatherAskedThisTick)
@@ -205,11 +209,13 @@ void WeatherCycle::UpdateQueued(const aviation::Position& aircraft)
 
 bool WeatherCycle::NearestStationFound(const QString& station)
 {
-    m_nearestPending = false;
+    m_searchesPending = std::max(0, m_searchesPending - 1);
     const QString before = m_stationNearest;
     m_stationNearest = station;
-    if (m_flownFromPendingSearch) {
-        m_flownFromPendingSearch = false;
+    if (m_answersToFlown > 0) {
+        // An answer to a search made before the last update: the update's own answer follows.
+        if (--m_answersToFlown > 0)
+            return false;
         m_stationFlown = station;
         m_stationChanged = false;
         return false;
@@ -247,7 +253,8 @@ void WeatherCycle::Connected()
     m_stationFlown.clear();
     m_stationNearest.clear();
     m_stationChanged = false;
-    m_flownFromPendingSearch = false;
+    // The searches still under way answer in turn; none of them names what is sent from here.
+    m_answersToFlown = 0;
 }
 
 void WeatherCycle::NewWeatherInUse(bool chosenByUser)

@@ -71,14 +71,22 @@ public:
     void DirectWindStepped();
     bool NearestDue() const;
     void NearestQueued();
+    // A search was queued in this tick: an update queued now is named by its answer. The controller
+    // queues one with every update that has none, so that the METAR panel and the text the
+    // simulator shows change with the frame, whichever rule made the update.
+    bool NearestQueuedThisTick() const { return m_nearestQueuedThisTick; }
     // Due by time, by distance or by a change of the nearest station unless the approach exempts it;
     // a forced update is always due.
     bool UpdateDue(bool approachExempt) const;
-    // The next update counts its time and distance from here; the force is used up. The station
-    // nearest now is the one sent, and the direct wind takes its base weather with it.
+    // The next update counts its time and distance from here; the force is used up. The answer of
+    // the search queued last (with it, or earlier in this tick) names the station sent; until it
+    // comes, the station nearest at the last answer stands for it. The direct wind takes its base
+    // weather with the update.
     void UpdateQueued(const aviation::Position& aircraft);
     // The nearest-weather search named the station whose report stands for the weather at the
-    // aircraft (empty: none). Another station than the one sent makes the update due; true then.
+    // aircraft (empty: none); the searches answer in the order they were queued. Another station
+    // than the one sent makes the update due; true then, and the update is due now rather than at
+    // the next tick.
     bool NearestStationFound(const QString& station);
     // The station of the weather sent last (empty: none known yet), and the one nearest now.
     QString StationFlown() const { return m_stationFlown; }
@@ -156,9 +164,10 @@ private:
     // The station whose report was sent last, and the one the last search found nearest.
     QString m_stationFlown;
     QString m_stationNearest;
-    // A search was queued and has not answered: an update queued meanwhile was built where it
-    // searched, so its answer names the station sent.
-    bool m_nearestPending = false;
-    bool m_flownFromPendingSearch = false;
+    // Searches queued that have not answered yet, and how many answers are still to come up to the
+    // one queued with the last update (0: none pending; it names the station sent).
+    int m_searchesPending = 0;
+    int m_answersToFlown = 0;
+    bool m_nearestQueuedThisTick = false;
     bool m_stationChanged = false;
 };

@@ -905,9 +905,10 @@ QString WeatherDownloads::TellOutdatedWeather(const std::vector<aviation::weathe
     // Past weather is old by the user's choice.
     if (m_pastWeatherInUse)
         return QString();
-    const aviation::weather::Metar* newest = WeatherAge::NewestOf(metars).report;
-    if (!newest)
+    // Looked for where the list was made: a scan of a large bundle here would hold the window.
+    if (m_newestInUse < 0 || static_cast<std::size_t>(m_newestInUse) >= metars.size())
         return QString();
+    const aviation::weather::Metar* newest = &metars[static_cast<std::size_t>(m_newestInUse)];
     const WeatherAge age = WeatherAge::Of(WStringToQString(newest->GetICAO()), newest->GetTimeText());
     if (!age.Outdated()) {
         // Said once, as the outdated line is: a reader of the log knows the state after each decode.
@@ -952,10 +953,13 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     // The counts are the bundle's; the METARs those of the weather in use, which a bundle that did
     // not decode left as they were. The worker copied them: a large bundle's copy here would hold
     // the window.
-    if (decode.metarsInUse)
+    if (decode.metarsInUse) {
         m_metarsInUse = decode.metarsInUse;
-    else if (!m_metarsInUse)
+        m_newestInUse = decode.newestInUse ? *decode.newestInUse : WeatherWrapper::NewestOf(*m_metarsInUse).index;
+    } else if (!m_metarsInUse) {
         m_metarsInUse = std::make_shared<const std::vector<aviation::weather::Metar>>(m_parts.stores->GetMetars());
+        m_newestInUse = WeatherWrapper::NewestOf(*m_metarsInUse).index;
+    }
     const std::vector<aviation::weather::Metar>& metars = *m_metarsInUse;
     Log(QStringLiteral("finished initialization of weather data: %1 Metars, additional WX:%2")
             .arg(decode.metars)

@@ -247,8 +247,8 @@ private:
     // After a decode or a download that ended early: the weather timer runs again, so the cycle
     // goes on.
     void ResumeWeatherCycle();
-    // The newest of the METARs in use outdated: logged once per report, and the status bar's words
-    // returned; empty while it is fresh or the weather is past weather.
+    // The newest of the METARs in use (m_newestInUse) outdated: logged once per report, and the
+    // status bar's words returned; empty while it is fresh or the weather is past weather.
     QString TellOutdatedWeather(const std::vector<aviation::weather::Metar>& metars);
 
     Parts m_parts;
@@ -301,6 +301,8 @@ private:
     QString m_outdatedSaid;
     // The METARs of the weather in use as the last decode that took over handed them.
     aviation::weather::MetarList m_metarsInUse;
+    // Its newest report (an index; -1 none), found where the list was made.
+    int m_newestInUse = -1;
     bool m_airportsLoaded = false;
     // The historical bundle written last, in the temp folder.
     QString m_lastHistoryFile;

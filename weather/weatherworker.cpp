@@ -201,8 +201,10 @@ int WeatherWorker::NewJobDecodeWeatherData(WeatherJobResult& outcome)
                                                                         : WeatherChoice::TakeOver::Kept);
     result.adopted = takeOver == WeatherChoice::TakeOver::Taken;
     result.outdated = takeOver == WeatherChoice::TakeOver::Outdated;
-    if (result.adopted)
+    if (result.adopted) {
+        result.newestInUse = WeatherWrapper::NewestOf(*metars).index;
         result.metarsInUse = std::move(metars);
+    }
     // The reports given up are freed here, with no lock held.
     staged.reset();
     if (takeOver == WeatherChoice::TakeOver::Kept) {

@@ -1,5 +1,6 @@
 #include "weather/weatherwrapper.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -68,6 +69,19 @@ WeatherWrapper::~WeatherWrapper() = default;
 
 void WeatherWrapper::NotifyProgress(int value, int total, const std::wstring& text)
 {
+    // A bundle of tens of thousands of reports counts every tenth line. Sent each time, the steps
+    // would queue up by thousands on the window's thread, which would then hold still handling
+    // them and freeing their texts, made here on the loading thread (its allocator's lock held by
+    // this thread's load). The bar shows no more than a step in a while anyway; its start and end
+    // always go.
+    if (value > 0 && value < total) {
+        const qint64 now = QDeadlineTimer::current().deadline();
+        qint64 sent = m_progressSentMs.load();
+        do {
+            if (sent >= 0 && now - sent < kProgressStepMs)
+                return;
+        } while (!m_progressSentMs.compare_exchange_weak(sent, now));
+    }
     emit sigProgress(qint64(value), qint64(total), WStringToQString(text));
 }
 
@@ -273,6 +287,19 @@ std::optional<std::int64_t> WeatherWrapper::ObservedAt(const std::wstring& timeT
     aviation::weather::Station observed;
     observed.SetObservationTime(day, hour, minute);
     return observed.GetObservationTime();
+}
+
+WeatherWrapper::Newest WeatherWrapper::NewestOf(const std::vector<aviation::weather::Metar>& reports)
+{
+    Newest newest;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const std::optional<std::int64_t> observed = ObservedAt(reports[i].GetTimeText());
+        if (observed && (newest.index < 0 || *observed > newest.observed)) {
+            newest.index = static_cast<int>(i);
+            newest.observed = *observed;
+        }
+    }
+    return newest;
 }
 
 bool WeatherWrapper::IsFresh(const std::wstring& timeText)

@@ -39,8 +39,10 @@ public:
     explicit WeatherWrapper(QObject* parent = nullptr);
     ~WeatherWrapper() override;
 
-    // Store hooks, public so that other parts can log through the facade.
+    // Store hooks, public so that other parts can log through the facade. A load's steps between
+    // its start and its end reach the signal at most once every kProgressStepMs, whatever its size.
     void NotifyProgress(int value, int total, const std::wstring& text) override;
+    static constexpr qint64 kProgressStepMs = 50;
     void NotifyDebugString(const std::wstring& text, int level) override;
 
     using SectionKind = aviation::weather::WeatherManager::SectionKind;
@@ -137,6 +139,14 @@ public:
     // The UTC seconds of that day, hour and minute, placed as IsFresh places them; none when the
     // text holds no time.
     static std::optional<std::int64_t> ObservedAt(const std::wstring& timeText);
+    // Weather is as new as its newest report: the index of the one observed last among those whose
+    // time reads, and that time (as ObservedAt gives it); -1 when none reads.
+    struct Newest
+    {
+        int index = -1;
+        std::int64_t observed = 0;
+    };
+    static Newest NewestOf(const std::vector<aviation::weather::Metar>& reports);
 
     // Changes whenever the reports change (a bundle or upper air loaded or adopted, upper air
     // dropped, SYNOPs purged): what was looked up under another number is no longer the weather in
@@ -170,6 +180,8 @@ private:
     // Guards the stores (every base's contents); never held across I/O.
     mutable QMutex m_lock;
     std::atomic<quint64> m_reportsVersion{0};
+    // When a step of a load's progress was last sent (monotonic milliseconds; -1 never).
+    std::atomic<qint64> m_progressSentMs{-1};
     QRandomGenerator m_random;
     std::function<bool()> m_upperAirOff;
 };

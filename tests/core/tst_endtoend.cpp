@@ -440,6 +440,7 @@ private slots:
     void newWeatherInUseSentAtOnce_data();
     void newWeatherInUseSentAtOnce();
     void failedPickKeepsTheWeatherInUse();
+    void weatherFollowsTheNearestStation_data();
     void weatherFollowsTheNearestStation();
     void flightIsRecorded_data();
     void flightIsRecorded();
@@ -1060,18 +1061,39 @@ void TestEndToEnd::failedPickKeepsTheWeatherInUse()
     QVERIFY(!ControllerTestAccess::GetHistory(rig.controller)->IsHistoryWeather());
 }
 
-// Munich to Hamburg at FL200 with the program's defaults (range 100 NM, update time 600 s), past
-// five stations of distinct QNH and wind: past each midpoint between two stations the X-Plane
-// frame, the METAR text, the panel and the direct wind carry the new nearest station's report
-// within one nearest-weather search (61 s), and Hamburg's long before the approach.
+void TestEndToEnd::weatherFollowsTheNearestStation_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<int>("updateTime");
+    QTest::addColumn<int>("downloadTime");
+    // The switches the distance rule makes at least (a switch no search told of first).
+    QTest::addColumn<int>("byDistance");
+    // The program's defaults: the nearest-weather search finds most switches first.
+    QTest::newRow("range 100 NM, update 600 s") << 100 << 600 << 600 << 0;
+    // An update every 20 NM, none by time and no download on the way: the distance rule makes
+    // switches before any search (every 61 s, about 7 NM at 420 kt) has found them.
+    QTest::newRow("range 40 NM, no update by time") << 40 << 7200 << 7200 << 1;
+}
+
+// Munich to Hamburg at FL200, past five stations of distinct QNH and wind: past each midpoint
+// between two stations the X-Plane frame, the METAR text, the panel and the direct wind change to
+// the new nearest station's report together, whichever rule (a search, the distance flown) makes
+// the update, within one nearest-weather search (61 s), and Hamburg's long before the approach.
 void TestEndToEnd::weatherFollowsTheNearestStation()
 {
+    QFETCH(int, range);
+    QFETCH(int, updateTime);
+    QFETCH(int, downloadTime);
+    QFETCH(int, byDistance);
     BridgePeer peer;
     WeatherRoad road(InterfaceType::Bridge, 0);
     ControllerRig& rig = road.rig;
-    QCOMPARE(rig.settings->getWeatherRange(), 100);
-    QCOMPARE(rig.settings->getWeatherUpdateTime(), 600);
-    QCOMPARE(rig.settings->getWeatherDownloadUpdateTime(), 600);
+    rig.settings->setWeatherRange(range);
+    rig.settings->setWeatherUpdateTime(updateTime);
+    rig.settings->setWeatherDownloadUpdateTime(downloadTime);
+    QCOMPARE(rig.settings->getWeatherRange(), range);
+    QCOMPARE(rig.settings->getWeatherUpdateTime(), updateTime);
+    QCOMPARE(rig.settings->getWeatherDownloadUpdateTime(), downloadTime);
     QVERIFY(rig.settings->getFsWindDwc());
     QVERIFY(!rig.settings->getNoUpdateApproach());
     rig.settings->setFsMessage(true);
@@ -1115,6 +1137,7 @@ void TestEndToEnd::weatherFollowsTheNearestStation()
     };
     std::vector<Seen> seen;
     std::array<QString, 4> last;
+    static const char* const kWhat[] = {"frame", "METAR text", "panel", "direct wind"};
     // What reached the simulator and the panel since the last look: the station each carries now.
     const auto look = [&] {
         const QStringList frames = XPlaneFrames(peer, 28);
@@ -1131,12 +1154,18 @@ void TestEndToEnd::weatherFollowsTheNearestStation()
             last[3] = StationOfWindLayers(QString::fromStdString(winds.last().GetDataString()));
         peer.ClearReceived();
     };
-    // The start: Munich's weather in the frame, the text and the panel; the direct wind asked for
-    // its report.
+    const auto oneStation = [](const std::array<QString, 4>& carried) {
+        QStringList named;
+        for (int what = 0; what < 4; ++what)
+            named << QStringLiteral("%1 %2").arg(QLatin1String(kWhat[what]), carried[what]);
+        return std::all_of(carried.begin(), carried.end(), [&](const QString& s) { return s == carried[0]; })
+                   ? QString()
+                   : named.join(QStringLiteral(", "));
+    };
+    // The start: Munich's weather in the frame, the text, the panel and the direct wind.
     look();
     QCOMPARE(last[0], QStringLiteral("EDDM"));
-    QCOMPARE(last[1], QStringLiteral("EDDM"));
-    QCOMPARE(last[2], QStringLiteral("EDDM"));
+    QVERIFY2(oneStation(last).isEmpty(), qPrintable(oneStation(last)));
     WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(rig.controller);
     for (int i = 1; i <= ticks; ++i) {
         const double f = i * stepNm / totalNm;
@@ -1157,6 +1186,14 @@ void TestEndToEnd::weatherFollowsTheNearestStation()
         QVERIFY(rig.Settle());
 
         look();
+        // Whatever made the update, the four change together.
+        QVERIFY2(oneStation(last).isEmpty(),
+                 qPrintable(QStringLiteral("tick %1, %2 NM from Hamburg: %3")
+                                .arg(i)
+                                .arg(HaversineNm(aircraft.position.GetLatitude(), aircraft.position.GetLongitude(),
+                                                 to.latitude, to.longitude),
+                                     0, 'f', 1)
+                                .arg(oneStation(last))));
         seen.push_back(Seen{NearestRouteStation(aircraft.position),
                             HaversineNm(aircraft.position.GetLatitude(), aircraft.position.GetLongitude(),
                                         to.latitude, to.longitude),
@@ -1173,37 +1210,40 @@ void TestEndToEnd::weatherFollowsTheNearestStation()
 
     // One search: the 61 s of its interval and the tick that acts on its answer.
     const int lagTicks = 61000 / kTickMs + 2;
-    static const char* const kWhat[] = {"frame", "METAR text", "panel", "direct wind"};
     int switchAt = 0;
-    std::array<int, 4> longestLag{};
+    int longestLag = 0;
     for (int i = 0; i < static_cast<int>(seen.size()); ++i) {
         if (i > 0 && seen[i].expected != seen[i - 1].expected)
             switchAt = i;
-        for (int what = 0; what < 4; ++what) {
-            const QString& carried = seen[i].carried[what];
-            if (carried == seen[i].expected)
-                continue;
-            // Only the station before, and only for one search after passing the midpoint.
-            const bool lagging = switchAt > 0 && carried == seen[switchAt - 1].expected && i - switchAt < lagTicks;
-            QVERIFY2(lagging, qPrintable(QStringLiteral("%1 carries %2 at tick %3, %4 NM from Hamburg; %5 is nearest "
-                                                        "since tick %6")
-                                             .arg(QLatin1String(kWhat[what]), carried)
-                                             .arg(i)
-                                             .arg(seen[i].toDestinationNm, 0, 'f', 1)
-                                             .arg(seen[i].expected)
-                                             .arg(switchAt)));
-            longestLag[what] = std::max(longestLag[what], i - switchAt + 1);
-        }
+        const QString& carried = seen[i].carried[0];
+        if (carried == seen[i].expected)
+            continue;
+        // Only the station before, and only for one search after passing the midpoint.
+        const bool lagging = switchAt > 0 && carried == seen[switchAt - 1].expected && i - switchAt < lagTicks;
+        QVERIFY2(lagging, qPrintable(QStringLiteral("the weather of %1 at tick %2, %3 NM from Hamburg; %4 is nearest "
+                                                    "since tick %5")
+                                         .arg(carried)
+                                         .arg(i)
+                                         .arg(seen[i].toDestinationNm, 0, 'f', 1)
+                                         .arg(seen[i].expected)
+                                         .arg(switchAt)));
+        longestLag = std::max(longestLag, i - switchAt + 1);
     }
-    qDebug() << "longest lag in ticks (frame, text, panel, wind):" << longestLag[0] << longestLag[1] << longestLag[2]
-            << longestLag[3];
+
+    // Which rule made each switch: a search that found the new station first says so in the log.
+    int distanceSwitches = 0;
+    for (int k = 1; k < order.size(); ++k) {
+        if (rig.view->LinesWith(QStringLiteral("nearest station now %1,").arg(order.at(k))).isEmpty())
+            ++distanceSwitches;
+    }
+    qDebug() << "longest lag in ticks:" << longestLag << "switches made by the distance rule:" << distanceSwitches;
+    QVERIFY2(distanceSwitches >= byDistance, qPrintable(QString::number(distanceSwitches)));
 
     // Hamburg's weather everywhere well before the approach: at the latest one search past the
     // midpoint to Fassberg, which lies about 21 NM out.
     int hamburgFrom = -1;
     for (int i = static_cast<int>(seen.size()) - 1; i >= 0; --i) {
-        const std::array<QString, 4>& c = seen[i].carried;
-        if (!std::all_of(c.begin(), c.end(), [](const QString& s) { return s == QLatin1String("EDDH"); }))
+        if (seen[i].carried[0] != QLatin1String("EDDH"))
             break;
         hamburgFrom = i;
     }

@@ -469,7 +469,8 @@ void TestTimers::noWeatherNoUpdate()
     QCOMPARE(said.first().level, 2);
 
     session.rig.LoadWeather(kFrankfurtMetar);
-    QCOMPARE(session.Tick(1000), QStringList{QStringLiteral("8:")});
+    // The update with its own search, which names the report it sends to the panel.
+    QCOMPARE(session.Tick(1000), (QStringList{kNearest, QStringLiteral("8:")}));
 }
 
 void TestTimers::fsuipcFileModeWarning()
@@ -645,17 +646,18 @@ void TestTimers::directWind_data()
     QTest::addColumn<SimulatorId>("simulatorId");
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("operation");
-    // How many wind steps reach the simulator over the test's ticks.
+    // How many wind steps reach the simulator over the test's ticks: one a tick, and one on each
+    // new base weather.
     QTest::addColumn<int>("sent");
     // 7, 8, 9 and 13 are X-Plane codes for the wind step, whatever the interface.
     QTest::newRow("FSUIPC") << InterfaceType::Fsuipc << SimulatorIdFromInt(11) << QByteArray() << "SetWindAtAircraft"
-                            << 4;
+                            << 6;
     QTest::newRow("both") << InterfaceType::FsuipcSimConnect << SimulatorIdFromInt(11) << QByteArray()
-                          << "SetWindAtAircraft" << 4;
+                          << "SetWindAtAircraft" << 6;
     // The bundle has no SYNOP near the aircraft: the METAR and the upper air are base weather
     // enough, and the wind layers go out as the wind steps do.
     QTest::newRow("X-Plane 12, no SYNOP near")
-        << InterfaceType::Bridge << SimulatorId::XPlane12 << QByteArray() << "SetXPlaneWind" << 4;
+        << InterfaceType::Bridge << SimulatorId::XPlane12 << QByteArray() << "SetXPlaneWind" << 6;
     QTest::newRow("SimConnect alone") << InterfaceType::SimConnect << SimulatorId::XPlaneUpTo11Code8 << QByteArray()
                                       << "" << 0;
     QTest::newRow("P3D v5") << InterfaceType::FsuipcSimConnect << SimulatorId::P3dV5 << QByteArray() << "" << 0;
@@ -693,19 +695,23 @@ void TestTimers::directWind()
     const bool active = !operation.isEmpty();
     const QString baseWeather = QStringLiteral("13:search nearest weather for DWC");
     // The base weather first, then the wind about every second; the base weather again with the
-    // next update (here by distance) and in its tick, whatever the time meanwhile.
+    // next update (here by distance) and in its tick, whatever the time meanwhile. The wind steps
+    // on a new base weather at once, so that it changes with the update's frame.
     QCOMPARE(session.Tick(1001).contains(baseWeather), active);
-    QVERIFY(session.rig.Settle());
-    session.Tick(1001);
     QVERIFY(session.rig.Settle());
     if (active)
         QCOMPARE(session.factory.Last()->CountOf(operation), 1);
+    session.Tick(1001);
+    QVERIFY(session.rig.Settle());
+    if (active)
+        QCOMPARE(session.factory.Last()->CountOf(operation), 2);
     QVERIFY(!session.Tick(117000).contains(baseWeather));
     QVERIFY(!session.Tick(2001).contains(baseWeather));
     aviation::Position away(50.0333, 8.5706);
     away.Move(0.0, 51.0);
     QVERIFY(session.Fly(Aircraft(3000, 120, away)));
     QCOMPARE(session.Tick(1001).contains(baseWeather), active);
+    QVERIFY(session.rig.Settle());
     QCOMPARE(session.factory.Last()->CountOf(QStringLiteral("SetWindAtAircraft")) +
                  session.factory.Last()->CountOf(QStringLiteral("SetXPlaneWind")),
              sent);

@@ -489,8 +489,20 @@ void TestUpperAir::ownAddressRunsConverter()
     FakeConverter converter(*rig.settings, "write");
     // The own address is used even while historical weather is on.
     ControllerTestAccess::GetHistory(rig.controller)->SetHistoryWeather(true);
+    // Where the reports go into the stores: a regional file's converter end and load cost seconds,
+    // which the window's thread, which starts the fetch, never spends.
+    QList<QThread*> loadedOn;
+    QObject::connect(
+        ControllerTestAccess::GetWeatherWrapper(rig.controller), &WeatherWrapper::sigProgress, rig.controller,
+        [&loadedOn](qint64, qint64, const QString& text) {
+            if (text == QLatin1String("Initalize wind data"))
+                loadedOn << QThread::currentThread();
+        },
+        Qt::DirectConnection);
 
     QCOMPARE(Fetch(*rig.controller, kFrankfurt), 1);
+    QCOMPARE(loadedOn.size(), 1);
+    QVERIFY(loadedOn.first() != QThread::currentThread());
     ControllerTestAccess::GetHistory(rig.controller)->SetHistoryWeather(false);
     QCOMPARE(rig.server.requestCount(), 1);
     QCOMPARE(rig.server.requests().first().path, QByteArray("/gfs_20261213_12.grib2"));

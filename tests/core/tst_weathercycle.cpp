@@ -42,8 +42,12 @@ struct Cycle
             cycle->DirectWindStepped();
         if (cycle->NearestDue())
             cycle->NearestQueued();
-        if (cycle->UpdateDue(approach))
+        if (cycle->UpdateDue(approach)) {
+            // Every update has a search of its own with the same aircraft.
+            if (!cycle->NearestQueuedThisTick())
+                cycle->NearestQueued();
             cycle->UpdateQueued(aircraft);
+        }
         if (cycle->VisibilityDue())
             cycle->VisibilitySent();
         return countdown;
@@ -398,6 +402,15 @@ void TestWeatherCycle::stationChange_data()
     QTest::newRow("update and search together") << "tick; found EDDM; wait 601000; tick; found EDDN"
                                                 << "EDDN"
                                                 << "EDDN" << false << "No Update, Approach - flying in EDDN weather";
+    // An update by distance between two searches: its own search names what it sent.
+    QTest::newRow("update by distance") << "tick; found EDDM; wait 1100; far; found EDDN"
+                                        << "EDDN"
+                                        << "EDDN" << false << "No Update, Approach - flying in EDDN weather";
+    // A search still under way when an update comes answers first, for where the aircraft was.
+    QTest::newRow("an older search answers before the update's own")
+        << start + "wait 601000; tick; found EDDN; found EDVE"
+        << "EDVE"
+        << "EDVE" << false << "No Update, Approach - flying in EDVE weather";
     QTest::newRow("held on the approach")
         << start + "found EDDN; wait 1100; approach; wait 600000; approach"
         << "EDDM"
@@ -431,6 +444,8 @@ void TestWeatherCycle::stationChange()
     for (const QString& step : steps.split(QStringLiteral("; "))) {
         if (step == QLatin1String("tick") || step == QLatin1String("approach"))
             cycle.Tick(kStart, step == QLatin1String("approach"));
+        else if (step == QLatin1String("far"))
+            cycle.Tick(Position(kStart.GetLatitude() + 51.0 / 60.0, kStart.GetLongitude()));
         else if (step.startsWith(QLatin1String("wait ")))
             cycle.now += step.mid(5).toLongLong();
         else if (step.startsWith(QLatin1String("found")))

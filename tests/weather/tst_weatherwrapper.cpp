@@ -49,6 +49,7 @@ private slots:
     void airportsOfTheBuiltInList();
     void metarSectionAtBuiltInAirports_data();
     void metarSectionAtBuiltInAirports();
+    void largeLoadPacesItsProgress();
     void nearestMetarAndAirport();
     void freshness_data();
     void freshness();
@@ -161,6 +162,38 @@ void TestWeatherWrapper::metarSectionAtBuiltInAirports()
     // An empty section empties the store.
     wrapper->Initialize(QString(), WeatherWrapper::SectionKind::Metar);
     QCOMPARE(wrapper->GetMetarCount(), 0);
+}
+
+// A load of tens of thousands of reports tells its start and its end, and between them no more
+// than a step every kProgressStepMs: the window's thread takes them from its queue, and frees their
+// texts, without holding still (unpaced, this load sends 3,000 steps).
+void TestWeatherWrapper::largeLoadPacesItsProgress()
+{
+    FixedClock clock(2026, 12, 13, 14, 10);
+    WeatherWrapper* wrapper = MakeWrapper();
+    QString lines;
+    const QStringList stations{"EDDF", "EDDM", "EDDH", "LOWW", "EGLL", "LFPG"};
+    for (int i = 0; i < 30000; ++i)
+        lines += QStringLiteral("%1 1311%2Z 24012KT 9999 FEW030 08/04 Q1012\n")
+                     .arg(stations.at(i % stations.size()))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'));
+    QSignalSpy progress(wrapper, &WeatherWrapper::sigProgress);
+    QElapsedTimer took;
+    took.start();
+    wrapper->Initialize(lines, WeatherWrapper::SectionKind::Metar);
+    const qint64 ms = took.elapsed();
+    QCOMPARE(wrapper->GetMetarCount(), 30000);
+
+    QVERIFY(progress.count() >= 2);
+    QCOMPARE(progress.first().at(0).toLongLong(), 0);
+    QCOMPARE(progress.first().at(1).toLongLong(), 1);
+    QCOMPARE(progress.last().at(2).toString(), QStringLiteral("metar initialization completed"));
+    // Between them: the first step, one a step time after it at most, and the full count.
+    const int steps = progress.count() - 2;
+    QVERIFY2(steps <= ms / WeatherWrapper::kProgressStepMs + 2,
+             qPrintable(QStringLiteral("%1 steps in %2 ms").arg(steps).arg(ms)));
+    for (int i = 1; i + 1 < progress.count(); ++i)
+        QVERIFY(progress.at(i).at(0).toLongLong() > 0 && progress.at(i).at(0).toLongLong() <= 30000);
 }
 
 void TestWeatherWrapper::nearestMetarAndAirport()

@@ -3,25 +3,34 @@
 // 1000 to 100 hPa, 2 m temperature and humidity, 10 m wind, sea-level pressure) on a 0.5 degree grid from 51N 7E to
 // 46.5N 13E, which holds Frankfurt (EDDF) and Munich (EDDM) with the route between them. The
 // values are made, not observed: the standard atmosphere's heights, its temperatures a few
-// degrees colder, sea-level pressure about 1014 hPa, a westerly wind that turns and grows with height to a jet of about 90 kt at
-// 250 hPa, and humidity falling with height; reference time 2026-12-13 12:00 UTC, the quick
-// start's METARs' time.
+// degrees colder, sea-level pressure about 1014 hPa, a westerly wind that turns and grows with height to a jet of about
+// 90 kt at 250 hPa, and humidity falling with height; reference time 2026-12-13 12:00 UTC, the quick start's METARs'
+// time. Another region, grid step or reference time gives a file of the same making, as a user's regional file would be
+// (the benchmarks take one of 0.25 degrees over Europe):
 //
-//   nimbrava-quickstartgrib <output file>
+//   nimbrava-quickstartgrib <output file> [--area NORTH SOUTH WEST EAST STEP] [--time HHMM]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <eccodes.h>
 
 namespace {
 
-constexpr double kNorth = 51.0;
-constexpr double kSouth = 46.5;
-constexpr double kWest = 7.0;
-constexpr double kEast = 13.0;
-constexpr double kStep = 0.5;
+// The grid and the reference time: the quick start's unless the command line says otherwise.
+struct Area
+{
+    double north = 51.0;
+    double south = 46.5;
+    double west = 7.0;
+    double east = 13.0;
+    double step = 0.5;
+    long time = 1200;
+};
+Area area;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kKnot = 0.514444;
 
@@ -29,12 +38,12 @@ const int kLevels[] = {1000, 925, 850, 700, 600, 500, 400, 300, 250, 200, 150, 1
 
 int Columns()
 {
-    return static_cast<int>(std::lround((kEast - kWest) / kStep)) + 1;
+    return static_cast<int>(std::lround((area.east - area.west) / area.step)) + 1;
 }
 
 int Rows()
 {
-    return static_cast<int>(std::lround((kNorth - kSouth) / kStep)) + 1;
+    return static_cast<int>(std::lround((area.north - area.south) / area.step)) + 1;
 }
 
 // The standard atmosphere's height (m) of a pressure (hPa).
@@ -52,7 +61,7 @@ double Temperature(double height, double lat)
 {
     const double standard = height < 11000.0 ? 288.15 - 0.0065 * height : 216.65;
     // A little warmer to the south.
-    return standard - 6.0 + (kNorth - lat) * 0.4;
+    return standard - 6.0 + (area.north - lat) * 0.4;
 }
 
 // Wind speed (kt) at a pressure level: growing to the jet at 250 hPa, weaker above.
@@ -60,13 +69,13 @@ double SpeedKnots(int hpa, double lat, double lon)
 {
     const double base = hpa >= 250 ? 12.0 + (1000.0 - hpa) / 750.0 * 78.0 : 90.0 - (250.0 - hpa) / 150.0 * 30.0;
     // Stronger to the north and a little to the east: no two grid points alike.
-    return base * (1.0 + (lat - kSouth) * 0.03 + (lon - kWest) * 0.01);
+    return base * (1.0 + (lat - area.south) * 0.03 + (lon - area.west) * 0.01);
 }
 
 // Where the wind blows from (degrees): south-west near the ground, west aloft.
 double DirectionDegrees(int hpa, double lat, double lon)
 {
-    return 235.0 + (1000.0 - hpa) / 900.0 * 40.0 + (lat - kSouth) * 1.5 - (lon - kWest) * 0.8;
+    return 235.0 + (1000.0 - hpa) / 900.0 * 40.0 + (lat - area.south) * 1.5 - (lon - area.west) * 0.8;
 }
 
 struct Record
@@ -82,9 +91,9 @@ std::vector<double> Field(double (*at)(int, double, double), int hpa)
 {
     std::vector<double> values;
     for (int row = 0; row < Rows(); ++row) {
-        const double lat = kNorth - row * kStep;
+        const double lat = area.north - row * area.step;
         for (int column = 0; column < Columns(); ++column) {
-            values.push_back(at(hpa, lat, kWest + column * kStep));
+            values.push_back(at(hpa, lat, area.west + column * area.step));
         }
     }
     return values;
@@ -93,7 +102,7 @@ std::vector<double> Field(double (*at)(int, double, double), int hpa)
 double Height(int hpa, double lat, double)
 {
     // The levels lie a little higher in the warmer south.
-    return StandardHeight(hpa) + (kNorth - lat) * 8.0 + 40.0;
+    return StandardHeight(hpa) + (area.north - lat) * 8.0 + 40.0;
 }
 
 double TemperatureAt(int hpa, double lat, double lon)
@@ -103,7 +112,7 @@ double TemperatureAt(int hpa, double lat, double lon)
 
 double Humidity(int hpa, double lat, double)
 {
-    return std::max(10.0, 85.0 - (1000.0 - hpa) / 900.0 * 65.0 + (kNorth - lat) * 1.0);
+    return std::max(10.0, 85.0 - (1000.0 - hpa) / 900.0 * 65.0 + (area.north - lat) * 1.0);
 }
 
 double U(int hpa, double lat, double lon)
@@ -142,7 +151,7 @@ double V10m(int, double lat, double lon)
 // Pa, a little higher to the south-east.
 double SeaLevelPressure(int, double lat, double lon)
 {
-    return 101400.0 + (kNorth - lat) * 60.0 + (lon - kWest) * 20.0;
+    return 101400.0 + (area.north - lat) * 60.0 + (lon - area.west) * 20.0;
 }
 
 bool Write(std::FILE* out, const Record& record)
@@ -152,13 +161,15 @@ bool Write(std::FILE* out, const Record& record)
         return false;
     }
     bool ok = true;
-    const auto set = [&ok, h](const char* key, long value) { ok = ok && codes_set_long(h, key, value) == CODES_SUCCESS; };
+    const auto set = [&ok, h](const char* key, long value) {
+        ok = ok && codes_set_long(h, key, value) == CODES_SUCCESS;
+    };
     const auto setDouble = [&ok, h](const char* key, double value) {
         ok = ok && codes_set_double(h, key, value) == CODES_SUCCESS;
     };
     set("centre", 7);
     set("dataDate", 20261213);
-    set("dataTime", 1200);
+    set("dataTime", area.time);
     set("discipline", 0);
     set("parameterCategory", record.category);
     set("parameterNumber", record.number);
@@ -175,12 +186,12 @@ bool Write(std::FILE* out, const Record& record)
     set("forecastTime", 0);
     set("Ni", Columns());
     set("Nj", Rows());
-    setDouble("latitudeOfFirstGridPointInDegrees", kNorth);
-    setDouble("longitudeOfFirstGridPointInDegrees", kWest);
-    setDouble("latitudeOfLastGridPointInDegrees", kSouth);
-    setDouble("longitudeOfLastGridPointInDegrees", kEast);
-    setDouble("iDirectionIncrementInDegrees", kStep);
-    setDouble("jDirectionIncrementInDegrees", kStep);
+    setDouble("latitudeOfFirstGridPointInDegrees", area.north);
+    setDouble("longitudeOfFirstGridPointInDegrees", area.west);
+    setDouble("latitudeOfLastGridPointInDegrees", area.south);
+    setDouble("longitudeOfLastGridPointInDegrees", area.east);
+    setDouble("iDirectionIncrementInDegrees", area.step);
+    setDouble("jDirectionIncrementInDegrees", area.step);
     set("bitsPerValue", 16);
     ok = ok && codes_set_double_array(h, "values", record.values.data(), record.values.size()) == CODES_SUCCESS;
     const void* message = nullptr;
@@ -193,10 +204,30 @@ bool Write(std::FILE* out, const Record& record)
 
 } // namespace
 
+// The options after the file name; false when they do not read.
+bool ReadOptions(int argc, char** argv)
+{
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--area") == 0 && i + 5 < argc) {
+            double* const sides[] = {&area.north, &area.south, &area.west, &area.east, &area.step};
+            for (double* side : sides) {
+                *side = std::atof(argv[++i]);
+            }
+        } else if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc) {
+            area.time = std::atol(argv[++i]);
+        } else {
+            return false;
+        }
+    }
+    return area.north > area.south && area.east > area.west && area.step > 0.0 && area.time >= 0 && area.time < 2400 &&
+           area.time % 100 < 60;
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: nimbrava-quickstartgrib <output file>\n");
+    if (argc < 2 || !ReadOptions(argc, argv)) {
+        std::fprintf(stderr, "usage: nimbrava-quickstartgrib <output file> [--area NORTH SOUTH WEST EAST STEP] "
+                             "[--time HHMM]\n");
         return 1;
     }
     std::vector<Record> records;
