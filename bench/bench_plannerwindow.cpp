@@ -75,11 +75,13 @@ public:
     // Milliseconds since the watch began at the last paint; -1 before any.
     double LastPaintMs() const { return m_lastPaintMs; }
     double NowMs() const { return m_clock.nsecsElapsed() / 1e6; }
+    // A paint came since the watch began, and none for that many milliseconds since.
+    bool QuietFor(double milliseconds) const { return m_lastPaintMs >= 0.0 && NowMs() - m_lastPaintMs >= milliseconds; }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             m_lastPaintMs = NowMs();
         }
         return false;
@@ -339,6 +341,71 @@ private:
     QString m_said;
 };
 
+QWidget* TopLevel(const QString& name)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == name) {
+            return top;
+        }
+    }
+    return nullptr;
+}
+
+// The windows have painted what came when none painted for this long.
+constexpr qint64 kPaintedMs = 250;
+
+// The program as the user starts it, its main window shown, over the local server; `ini` is the
+// part of its settings that names the server's addresses. Its log is read as it grows.
+class RunningProgram
+{
+public:
+    // `prepare` puts what the user has into the home before the program starts; `map` is the
+    // settings' map group (the vector map, with its airports unless said otherwise).
+    RunningProgram(testsupport::LocalHttpServer& server, const QByteArray& ini,
+                   const std::function<void(const testsupport::TemporaryHome&)>& prepare = {},
+                   const QByteArray& map = "[map]\nmaptype=0\nairports=true\n")
+    {
+        testsupport::WriteLoopbackIni(m_home, server, testsupport::QuietStart() + "newversion=false\n" + ini + map);
+        if (prepare) {
+            prepare(m_home);
+        }
+        m_settings = testsupport::ProgramSettings();
+        NimbravaView::Environment environment;
+        environment.trayAvailable = [] { return false; };
+        environment.trayBalloon = [](const QString&, const QString&) {};
+        environment.openUrl = [](const QUrl&) { return true; };
+        m_view = std::make_unique<NimbravaView>(m_settings.get(), environment);
+        m_controller = std::make_unique<Controller>(&m_view->Backend(), m_settings.get());
+        m_view->AttachController(m_controller.get());
+    }
+
+    ~RunningProgram()
+    {
+        m_controller.reset();
+        m_view.reset();
+    }
+
+    // Until the start step has run.
+    bool Started()
+    {
+        Stretches start;
+        return start.Run([] {}, [this] { return Logged(QStringLiteral("(Controller) - Weather server: ")); });
+    }
+
+    // The log said the text since the last look that found it.
+    bool Logged(const QString& text) { return m_log.Said(text); }
+
+    template <typename T> T* Find(const char* name) const { return m_view->findChild<T*>(QLatin1String(name)); }
+    NimbravaView& View() const { return *m_view; }
+
+private:
+    testsupport::TemporaryHome m_home;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<NimbravaView> m_view;
+    std::unique_ptr<Controller> m_controller;
+    ProgramLog m_log{m_home.workFolder() + QStringLiteral("nimbravav3.log")};
+};
+
 // The program as the user starts it: the main window shown, its weather from the loopback server
 // (the Frankfurt bundle and the server's upper air), the planner window opened from the main
 // window at the size the user has, on its "Flight plan" tab, a Cessna 172 chosen. Import FP takes
@@ -360,33 +427,27 @@ public:
             }
             return testsupport::HttpResponse::Error(404);
         });
-        testsupport::WriteLoopbackIni(m_home, m_server,
-                                      testsupport::QuietStart() + "newversion=false\n[weather]\nsource=3\n" +
-                                          "[map]\nmaptype=0\n");
-        const QString profiles = m_home.workFolder() + QStringLiteral("aircraftfiles/");
-        QDir().mkpath(profiles);
-        for (const QString& name : {QStringLiteral("C172.cfg"), QStringLiteral("aircrafts.cfg")}) {
-            QFile::copy(testsupport::DataPath(QStringLiteral("aircraft/profiles/") + name), profiles + name);
-        }
-        m_settings = testsupport::ProgramSettings();
-        NimbravaView::Environment environment;
-        environment.trayAvailable = [] { return false; };
-        environment.trayBalloon = [](const QString&, const QString&) {};
-        environment.openUrl = [](const QUrl&) { return true; };
-        m_view = std::make_unique<NimbravaView>(m_settings.get(), environment);
-        m_controller = std::make_unique<Controller>(&m_view->Backend(), m_settings.get());
-        m_view->AttachController(m_controller.get());
-        m_view->resize(1200, 800);
-        m_view->show();
-        if (!Await([this] { return Logged(QStringLiteral("(Controller) - Weather server: ")); })) {
+        m_program = std::make_unique<RunningProgram>(
+            m_server, "[weather]\nsource=3\n", [](const testsupport::TemporaryHome& home) {
+                const QString profiles = home.workFolder() + QStringLiteral("aircraftfiles/");
+                QDir().mkpath(profiles);
+                for (const QString& name : {QStringLiteral("C172.cfg"), QStringLiteral("aircrafts.cfg")}) {
+                    QFile::copy(testsupport::DataPath(QStringLiteral("aircraft/profiles/") + name), profiles + name);
+                }
+            },
+            "[map]\nmaptype=0\n");
+        NimbravaView& view = m_program->View();
+        view.resize(1200, 800);
+        view.show();
+        if (!m_program->Started()) {
             return;
         }
-        m_view->findChild<QAction*>(QStringLiteral("actionDownload_WX"))->trigger();
-        if (!Await([this] { return Logged(QStringLiteral("finished initialization of weather data")); })) {
+        m_program->Find<QAction>("actionDownload_WX")->trigger();
+        if (!Await([this] { return m_program->Logged(QStringLiteral("finished initialization of weather data")); })) {
             return;
         }
-        m_view->findChild<QAction*>(QStringLiteral("actionFlightplanner"))->trigger();
-        m_planner = m_view->GetMainWidgetFlightplanner();
+        m_program->Find<QAction>("actionFlightplanner")->trigger();
+        m_planner = view.GetMainWidgetFlightplanner();
         m_planner->resize(1400, 900);
         m_planner->SetPrompt(&m_prompt);
         m_prompt.paths << planFile;
@@ -399,12 +460,6 @@ public:
         Stretches settle;
         m_ready = aircraft->currentIndex() > 0 && m_map &&
                   settle.Run([] {}, [this] { return m_planner->GetWorker() && !m_planner->IsBusy(); }, 30000, true);
-    }
-
-    ~ProgramPlanner()
-    {
-        m_controller.reset();
-        m_view.reset();
     }
 
     bool Ready() const { return m_ready; }
@@ -423,8 +478,6 @@ private:
         Stretches wait;
         return wait.Run([] {}, condition, 30000);
     }
-
-    bool Logged(const QString& text) { return m_log.Said(text); }
 
     bool Shown() const
     {
@@ -446,15 +499,11 @@ private:
     }
 
     static constexpr int kPoints = 800;
-    testsupport::TemporaryHome m_home;
     testsupport::LocalHttpServer m_server;
     testsupport::FakePrompt m_prompt;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<NimbravaView> m_view;
-    std::unique_ptr<Controller> m_controller;
+    std::unique_ptr<RunningProgram> m_program;
     MainWidgetFlightplanner* m_planner = nullptr;
     GraphicViewMap* m_map = nullptr;
-    ProgramLog m_log{m_home.workFolder() + QStringLiteral("nimbravav3.log")};
     bool m_ready = false;
 };
 
@@ -660,104 +709,6 @@ QByteArray LargeBundle(int metars)
     return qCompress("[METAR]\n" + lines + "[/METAR]\n[SYNOP]\n[/SYNOP]\n").mid(4);
 }
 
-QWidget* TopLevel(const QString& name)
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == name) {
-            return top;
-        }
-    }
-    return nullptr;
-}
-
-// Paints anywhere in the program's windows, as the user sees them land: how long ago the last one
-// came.
-class Paints : public QObject
-{
-public:
-    Paints() { qApp->installEventFilter(this); }
-    ~Paints() override { qApp->removeEventFilter(this); }
-
-    // A paint came since this object was made, and none for that many milliseconds since.
-    bool QuietFor(qint64 milliseconds) const { return m_last.isValid() && m_last.elapsed() >= milliseconds; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            m_last.start();
-        }
-        return false;
-    }
-
-private:
-    QElapsedTimer m_last;
-};
-
-// The windows have painted what came when none painted for this long.
-constexpr qint64 kPaintedMs = 250;
-
-// The program as the user starts it, its main window shown, over the local server; `ini` is the
-// part of its settings that names the server's addresses. Its log is read as it grows.
-class RunningProgram
-{
-public:
-    RunningProgram(testsupport::LocalHttpServer& server, const QByteArray& ini)
-    {
-        testsupport::WriteLoopbackIni(m_home, server,
-                                      testsupport::QuietStart() + "newversion=false\n" + ini +
-                                          "[map]\nmaptype=0\nairports=true\n");
-        m_settings = testsupport::ProgramSettings();
-        NimbravaView::Environment environment;
-        environment.trayAvailable = [] { return false; };
-        environment.trayBalloon = [](const QString&, const QString&) {};
-        environment.openUrl = [](const QUrl&) { return true; };
-        m_view = std::make_unique<NimbravaView>(m_settings.get(), environment);
-        m_controller = std::make_unique<Controller>(&m_view->Backend(), m_settings.get());
-        m_view->AttachController(m_controller.get());
-        m_log.setFileName(m_home.workFolder() + QStringLiteral("nimbravav3.log"));
-    }
-
-    ~RunningProgram()
-    {
-        m_controller.reset();
-        m_view.reset();
-    }
-
-    // Until the start step has run.
-    bool Started()
-    {
-        Stretches start;
-        return start.Run([] {}, [this] { return Logged(QStringLiteral("(Controller) - Weather server: ")); });
-    }
-
-    // The log said the text since the last look that found it.
-    bool Logged(const QString& text)
-    {
-        if (!m_log.isOpen() && !m_log.open(QIODevice::ReadOnly)) {
-            return false;
-        }
-        m_said += QString::fromLocal8Bit(m_log.readAll());
-        const int at = m_said.lastIndexOf(text);
-        if (at < 0) {
-            m_said = m_said.right(text.size());
-            return false;
-        }
-        m_said = m_said.mid(at + text.size());
-        return true;
-    }
-
-    template <typename T> T* Find(const char* name) const { return m_view->findChild<T*>(QLatin1String(name)); }
-
-private:
-    testsupport::TemporaryHome m_home;
-    std::unique_ptr<Settings> m_settings;
-    std::unique_ptr<NimbravaView> m_view;
-    std::unique_ptr<Controller> m_controller;
-    QFile m_log;
-    QString m_said;
-};
-
 // 80,000 METARs arrive while the program runs with its main window and the planner window open,
 // its vector map showing the airports: from Download WX until the decode's end is in every part of
 // the window (the METARs at the planner map's airports) and the windows have painted it. Each is
@@ -795,11 +746,11 @@ void MeasureWeatherArrival(benchmark::State& state, int metars, const QByteArray
         QAction* download = program.Find<QAction>("actionDownload_WX");
         // The windows as the user meets them: shown and painted before the click.
         Stretches shown;
-        Paints opened;
+        PaintWatch opened;
         shown.Run([] {}, [&] { return opened.QuietFor(kPaintedMs); });
 
         bool decoded = false;
-        Paints paints;
+        PaintWatch paints;
         Stretches stretches;
         const bool arrived = stretches.Run([&] { download->trigger(); },
                                            [&] {
@@ -895,7 +846,7 @@ void BM_UpperAirLands(benchmark::State& state)
         server.serveData(QStringLiteral("/own/upper.grib2"), files[turn]);
         const QString valid = turn == 1 ? QStringLiteral("18:00 UTC") : QStringLiteral("12:00 UTC");
         bool replaced = false;
-        Paints paints;
+        PaintWatch paints;
         Stretches stretches;
         const bool landed = stretches.Run(
             [&] { download->trigger(); },
