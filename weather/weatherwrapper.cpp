@@ -106,7 +106,7 @@ void WeatherWrapper::Adopt(StagedWeather& staged)
     ++m_reportsVersion;
 }
 
-bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse)
+bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse, UpperAir upperAir)
 {
     QMutexLocker lock(&m_lock);
     const int metars = static_cast<int>(MetarManager::GetMetarCount());
@@ -118,6 +118,10 @@ bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse)
         return false;
     }
     WeatherManager::SwapReports(staged);
+    // In the same step: no reader sees the new METARs under the upper air of the weather before.
+    if (upperAir == UpperAir::Drop) {
+        GribManager::ClearGribs();
+    }
     ++m_reportsVersion;
     return true;
 }

@@ -1241,9 +1241,9 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse_data()
 }
 
 // A pick that fails leaves the user's choice whose weather is in use as it was: its mode, its time,
-// the panel's time, its upper air (fetched again for its time when the pick had dropped it) and the
-// frame the bridge gets. The failed pick's upper air, coming late, is dropped; Download WX then
-// goes back to current weather as ever.
+// the panel's time, its upper air and the frame the bridge gets. The pick's upper air is never asked
+// for (it never became the weather in use), nor is that in use asked again; Download WX then goes
+// back to current weather as ever.
 void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
 {
     QFETCH(QString, inUse);
@@ -1336,33 +1336,16 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
     const QTime picked = failure == QLatin1String("unlisted") ? QTime(13, 15) : QTime(11, 15);
     flight.rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), picked), false}};
     const int notices = flight.rig.prompt.notices.size();
-    const int refetches = asked("/history/grib/grib_0600.gz");
+    const int pastUpperAirAsked = asked("/history/grib/grib_0600.gz");
     fetched.clear();
     controller->OnDownloadHistoryXML();
     QVERIFY(QTest::qWaitFor([&] { return flight.rig.prompt.notices.size() == notices + 1; }, 20000));
     QVERIFY2(flight.rig.prompt.notices.last().text.endsWith(QStringLiteral("\n\n") + stays),
              qPrintable(flight.rig.prompt.notices.last().text));
-    if (failure != QLatin1String("unlisted")) {
-        // The pick's upper air is held until after its failure; the upper air of the past weather
-        // in use, dropped with the pick, is fetched again for its time.
-        QVERIFY(QTest::qWaitFor([&] { return asked("/history/grib/grib_1200.gz") == 1; }, 20000));
-        if (inUse == QLatin1String("history")) {
-            QVERIFY(QTest::qWaitFor([&] { return asked("/history/grib/grib_0600.gz") == refetches + 1; }, 20000));
-            QVERIFY(QTest::qWaitFor([&] { return !fetched.isEmpty() && fetched.last().first().toInt() == 1; }, 20000));
-        }
-        server.releaseHeld();
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return !flight.rig.view
-                            ->LinesWith(QStringLiteral("the upper air came for a weather no longer in use: "
-                                                       "dropped"))
-                            .isEmpty();
-            },
-            20000));
-    } else {
-        QCOMPARE(asked("/history/grib/grib_1200.gz"), 0);
-    }
     QVERIFY(flight.rig.Settle());
+    QCOMPARE(asked("/history/grib/grib_1200.gz"), 0);
+    QCOMPARE(asked("/history/grib/grib_0600.gz"), pastUpperAirAsked);
+    QVERIFY(fetched.isEmpty());
 
     // The choice in use, as it was.
     QCOMPARE(history->IsHistoryWeather(), historical);
