@@ -326,8 +326,7 @@ QString WeatherDownloads::BackToWeatherInUse()
     // Nothing of the weather in use changes here: its METARs, its upper air, its mode and the
     // panel's time are one choice's until another choice's bundle takes over.
     const WeatherChoice::Choice inUse = m_choice->InUse();
-    const QString inUseText = WeatherChoice::Name(inUse.kind) + QStringLiteral(" of ") +
-                              WeatherTimeText(history->WeatherInUseTime());
+    const QString inUseText = WeatherChoice::Name(inUse.kind) + QStringLiteral(" of ") + m_weatherTimeShown;
     if (back.kind == WeatherChoice::Kind::Current) {
         history->SetHistoryWeather(false);
         history->SetStoredWeather(false);
@@ -950,7 +949,8 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
         const bool past = PastWeatherInUse();
         m_parts.upperAir->FollowWeatherInUse(m_parts.aircraftPosition ? m_parts.aircraftPosition()
                                                                       : aviation::Position());
-        m_panel->SetWeatherTime(WeatherTimeText(m_parts.history->WeatherInUseTime()));
+        m_weatherTimeShown = WeatherTimeText(m_parts.history->WeatherInUseTime());
+        m_panel->SetWeatherTime(m_weatherTimeShown);
         // Past weather is old by the user's choice: the age of the weather before goes with it.
         if (past)
             m_panel->SetWeatherAge(QString());

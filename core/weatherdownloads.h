@@ -293,6 +293,9 @@ private:
     // not raise it); one waits for the start step's airports.
     int m_pastRereads = 0;
     bool m_pastRereadWaiting = false;
+    // The time the panel shows for the weather in use, set when its bundle took over; empty for
+    // current weather.
+    QString m_weatherTimeShown;
     // The outdated report last logged (station and time); empty while the weather is fresh.
     QString m_outdatedSaid;
     // The METARs of the weather in use as the last decode that took over handed them.
