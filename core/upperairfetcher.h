@@ -103,6 +103,8 @@ public:
     // The user's own upper-air address is set (Settings::usesOwnUpperAirAddress) and wins over
     // every other source.
     bool UsesOwnAddress() const;
+    // The generation of the upper air in use (the weather choice's); any thread.
+    int UpperAirGeneration() const { return m_choice->UpperAirGeneration(); }
     // GUI thread: a fetch started there has not ended yet.
     bool DownloadRunning() const { return m_fetchRunning && m_fetchEpoch == m_choice->UpperAirGeneration(); }
     // GUI thread: the global wind file is being fetched.
