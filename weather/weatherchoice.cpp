@@ -77,7 +77,9 @@ QString WeatherChoice::Name(Kind kind)
 WeatherChoice::TakeOver WeatherChoice::Adopt(int generation, WeatherWrapper& stores, StagedWeather& staged,
                                              int* metarsInUse)
 {
-    // Held across the swap: a choice made meanwhile waits for it, and is then the one that counts.
+    // Held across the swap: a choice made meanwhile waits for it, and is then the one that counts;
+    // upper air being taken is taken before it.
+    QMutexLocker upperAirLock(&m_upperAirLock);
     QMutexLocker lock(&m_lock);
     if (generation != m_generation)
         return TakeOver::Outdated;
@@ -97,19 +99,14 @@ WeatherChoice::TakeOver WeatherChoice::Adopt(int generation, WeatherWrapper& sto
     if (!stores.AdoptIfTakesOver(staged, metarsInUse, upperAir))
         return TakeOver::Kept;
     m_inUse = Choice{m_kind, m_what, m_generation, sameWeather ? m_inUse.upperAir : m_inUse.upperAir + 1};
+    m_upperAirNow = m_inUse.upperAir;
     return TakeOver::Taken;
-}
-
-int WeatherChoice::UpperAirGeneration() const
-{
-    QMutexLocker lock(&m_lock);
-    return m_inUse.upperAir;
 }
 
 bool WeatherChoice::TakeUpperAir(int upperAir, const std::function<void()>& take)
 {
-    QMutexLocker lock(&m_lock);
-    if (upperAir != m_inUse.upperAir)
+    QMutexLocker upperAirLock(&m_upperAirLock);
+    if (upperAir != m_upperAirNow.load())
         return false;
     take();
     return true;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 
 class StagedWeather;
@@ -18,8 +19,10 @@ class WeatherWrapper;
 // in use's, and change together when another choice's bundle takes over. The upper air has a
 // generation of its own, counted up at that take-over, which empties the stores' upper air in the
 // same step; upper air fetched for an earlier generation never lands. Choices are made on the GUI
-// thread; the take-over runs on the weather worker's thread and upper air lands on any thread, all
-// under the same lock, so that once a choice took over nothing fetched for the one before lands.
+// thread; the take-over runs on the weather worker's thread and upper air lands on any thread, each
+// under the upper air's lock, so that once a choice took over nothing fetched for the one before
+// lands. That lock is never held with the choice's own while upper air is being taken, so the
+// window's reads of the choice never wait for a large file to go into the stores.
 class WeatherChoice
 {
 public:
@@ -68,15 +71,19 @@ public:
     // metarsInUse: the METARs in use before.
     TakeOver Adopt(int generation, WeatherWrapper& stores, StagedWeather& staged, int* metarsInUse);
 
-    // The generation of the upper air in the stores.
-    int UpperAirGeneration() const;
+    // The generation of the upper air in the stores; any thread, waits for nothing.
+    int UpperAirGeneration() const { return m_upperAirNow.load(); }
     // Any thread: runs take (which puts upper air into the stores) when upperAir is the generation of
-    // the upper air in use; false when it is of a weather no longer in use (nothing runs). Held
-    // across take, so that no take-over comes in between.
+    // the upper air in use; false when it is of a weather no longer in use (nothing runs). The upper
+    // air's lock is held across take, so that no take-over comes in between.
     bool TakeUpperAir(int upperAir, const std::function<void()>& take);
 
 private:
     mutable QMutex m_lock;
+    // Taken before m_lock by a take-over, alone by TakeUpperAir; guards m_inUse.upperAir's changes.
+    QMutex m_upperAirLock;
+    // m_inUse.upperAir, for reads that wait for nothing.
+    std::atomic_int m_upperAirNow{0};
     Kind m_kind = Kind::Current;
     QVariant m_what;
     int m_generation = 0;
