@@ -242,6 +242,31 @@ struct BridgeFlight
     }
 
     int Decodes() const { return rig.view->LinesWith(kFinished).size(); }
+
+    // Current weather with Frankfurt at qnh hPa downloaded and decoded, then the flight started.
+    bool StartWithCurrentWeather(int qnh)
+    {
+        server.Play({HttpResponse::Data(Served(BundleWithQnh(qnh)))});
+        ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
+        return QTest::qWaitFor([&] { return Decodes() == 1; }, 20000) && Start();
+    }
+
+    // A stored weather of 11:50 with this weather file, picked in Load WX's list; with its wind
+    // file where one is given (the XML names none otherwise).
+    bool StoreWeather(const QByteArray& bundle, const QByteArray& windFile = QByteArray())
+    {
+        const QString folder = rig.settings->getStoredWxFolder();
+        const QByteArray wind = windFile.isEmpty() ? QByteArray() : QByteArrayLiteral("202612131150.gz");
+        rig.view->storedAnswers = {StoredWeatherChoice{true, QStringLiteral("202612131150.xml")}};
+        return rig.home.writeFile(folder + QStringLiteral("202612131150.xml"),
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weather time=\"2026-12-13 11:50\">\n"
+                                  "  <title>Weather for EDDF</title>\n  <location>EDDF</location>\n"
+                                  "  <filewx>202612131150.wx</filewx>\n  <filewind>" +
+                                      wind + "</filewind>\n</weather>\n") &&
+               rig.home.writeFile(folder + QStringLiteral("202612131150.wx"), bundle) &&
+               (windFile.isEmpty() || rig.home.writeFile(folder + QStringLiteral("202612131150.gz"), windFile));
+    }
+
     int Asked()
     {
         QMutexLocker lock(&server.mutex);
@@ -1169,10 +1194,7 @@ void TestWeatherDownloads::latestChoiceWins()
     ControllerHistoryWX* history = ControllerTestAccess::GetHistory(controller);
     WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(controller);
     // The weather in use: Frankfurt at 1012 hPa, 29.88 inHg.
-    flight.server.Play({HttpResponse::Data(Served(BundleWithQnh(1012)))});
-    ControllerTestAccess::DownloadWeather(controller, WeatherSource::Noaa);
-    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
-    QVERIFY(flight.Start());
+    QVERIFY(flight.StartWithCurrentWeather(1012));
     QVERIFY(flight.UpdateNow());
     QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=29.88:")),
              qPrintable(flight.LastWeatherValues()));
@@ -1185,19 +1207,7 @@ void TestWeatherDownloads::latestChoiceWins()
     flight.rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"),
                                    QStringLiteral("history/history_list.xml"));
     flight.rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), false}};
-    const QString folder = flight.rig.settings->getStoredWxFolder();
-    QVERIFY(QDir().mkpath(folder));
-    {
-        QFile xml(folder + QStringLiteral("202612131150.xml"));
-        QVERIFY(xml.open(QIODevice::WriteOnly));
-        xml.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weather time=\"2026-12-13 11:50\">\n"
-                  "  <title>Weather for EDDF</title>\n  <location>EDDF</location>\n"
-                  "  <filewx>202612131150.wx</filewx>\n  <filewind>202612131150.gz</filewind>\n</weather>\n");
-        QFile wx(folder + QStringLiteral("202612131150.wx"));
-        QVERIFY(wx.open(QIODevice::WriteOnly));
-        wx.write(past);
-    }
-    flight.rig.view->storedAnswers = {StoredWeatherChoice{true, QStringLiteral("202612131150.xml")}};
+    QVERIFY(flight.StoreWeather(past));
     const auto asked = [&flight](const QByteArray& path) {
         for (const testsupport::HttpRequest& request : flight.rig.server.requests()) {
             if (request.path == path)
@@ -1304,10 +1314,7 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
     UpperAirFetcher* upperAir = ControllerTestAccess::GetUpperAirFetcher(controller);
     LocalHttpServer& server = flight.rig.server;
     // Current weather: Frankfurt at 1012 hPa.
-    flight.server.Play({HttpResponse::Data(Served(BundleWithQnh(1012)))});
-    ControllerTestAccess::DownloadWeather(controller, WeatherSource::Noaa);
-    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
-    QVERIFY(flight.Start());
+    QVERIFY(flight.StartWithCurrentWeather(1012));
 
     // The history list with its 12:00 upper-air file from 11:00 on: the pick of 11:15 has upper air
     // of its own, other winds than the 06:00 file of 10:15.
@@ -1336,19 +1343,7 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
         QCOMPARE(fetched.first().first().toInt(), 1);
     } else if (inUse == QLatin1String("stored")) {
         // Stored weather of 11:50 at 1024 hPa, saved without upper air.
-        const QString folder = flight.rig.settings->getStoredWxFolder();
-        QVERIFY(QDir().mkpath(folder));
-        QFile xml(folder + QStringLiteral("202612131150.xml"));
-        QVERIFY(xml.open(QIODevice::WriteOnly));
-        xml.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weather time=\"2026-12-13 11:50\">\n"
-                  "  <title>Weather for EDDF</title>\n  <location>EDDF</location>\n"
-                  "  <filewx>202612131150.wx</filewx>\n  <filewind></filewind>\n</weather>\n");
-        xml.close();
-        QFile wx(folder + QStringLiteral("202612131150.wx"));
-        QVERIFY(wx.open(QIODevice::WriteOnly));
-        wx.write(BundleWithQnh(1024));
-        wx.close();
-        flight.rig.view->storedAnswers = {StoredWeatherChoice{true, QStringLiteral("202612131150.xml")}};
+        QVERIFY(flight.StoreWeather(BundleWithQnh(1024)));
         controller->OnLoadWX();
         QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2; }, 20000));
     }
@@ -1470,10 +1465,7 @@ void TestWeatherDownloads::wayBackLeavesOneChoice()
     if (currentUpperAir)
         server.setResponse(QStringLiteral("/get_gribv3.php"), HttpResponse::Data(UpperAirWithOneWind(QStringLiteral("09033"))));
     // Current weather: Frankfurt at 1012 hPa.
-    flight.server.Play({HttpResponse::Data(Served(BundleWithQnh(1012)))});
-    ControllerTestAccess::DownloadWeather(controller, WeatherSource::Noaa);
-    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
-    QVERIFY(flight.Start());
+    QVERIFY(flight.StartWithCurrentWeather(1012));
 
     // The past weather: Frankfurt at 1024 hPa with the winds aloft of the history's 06:00 file,
     // picked for 11:15 (the list's last METAR file, of 11:00, holds until 11:30) or stored.
@@ -1481,16 +1473,7 @@ void TestWeatherDownloads::wayBackLeavesOneChoice()
     const QString folder = flight.rig.settings->getStoredWxFolder();
     fetched.clear();
     if (way == QLatin1String("storedGone")) {
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(flight.rig.home.writeFile(
-            folder + QStringLiteral("202612131150.xml"),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weather time=\"2026-12-13 11:50\">\n"
-            "  <title>Weather for EDDF</title>\n  <location>EDDF</location>\n"
-            "  <filewx>202612131150.wx</filewx>\n  <filewind>202612131150.gz</filewind>\n</weather>\n"));
-        QVERIFY(flight.rig.home.writeFile(folder + QStringLiteral("202612131150.wx"), BundleWithQnh(1024)));
-        QVERIFY(flight.rig.home.writeFile(folder + QStringLiteral("202612131150.gz"),
-                                          testsupport::ReadData(QStringLiteral("history/grib_0600.gz"))));
-        flight.rig.view->storedAnswers = {StoredWeatherChoice{true, QStringLiteral("202612131150.xml")}};
+        QVERIFY(flight.StoreWeather(BundleWithQnh(1024), testsupport::ReadData(QStringLiteral("history/grib_0600.gz"))));
         controller->OnLoadWX();
     } else {
         server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
