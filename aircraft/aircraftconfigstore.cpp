@@ -1,5 +1,6 @@
 #include "aircraft/aircraftconfigstore.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPair>
@@ -208,12 +209,49 @@ QString GroupName(const QString& filename, QSet<QString>& used)
     return name;
 }
 
-// The INI file at the path as the program's reader reads it; false, with the error naming the file,
-// when a folder stands there or the file is unreadable, badly formed or holds a value the reader
-// refuses. A missing file reads empty.
-bool OpenIni(const QString& path, const QString& unreadable, IniContents& contents, QString& error)
+// A profile holds a few kB: a file far larger is none, and reading it whole would hold the window
+// (a 1 GB file for half a minute).
+constexpr qint64 kMaxProfileBytes = 1024 * 1024;
+
+// The INI file at the path, read whole; with a bound (maxBytes not -1), a larger file is refused
+// with no more of it read than the bound.
+IniContents ReadIni(const QString& path, qint64 maxBytes)
 {
-    contents = ReadIniFile(path);
+    const QFileInfo info(path);
+    if (maxBytes < 0 || !info.isFile())
+        return ReadIniFile(path);
+    IniContents refused;
+    refused.exists = true;
+    refused.status = IniContents::Status::Unreadable;
+    const QString tooLarge = AircraftConfigStore::tr("it holds %1 bytes, far more than an aircraft profile does "
+                                                     "(at most %2), so it was not read")
+                                 .arg(info.size())
+                                 .arg(maxBytes);
+    if (info.size() > maxBytes) {
+        refused.reason = tooLarge;
+        return refused;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refused.reason = file.errorString();
+        return refused;
+    }
+    // It may have grown since it was looked at.
+    const QByteArray data = file.read(maxBytes + 1);
+    if (data.size() > maxBytes) {
+        refused.reason = tooLarge;
+        return refused;
+    }
+    return ParseIni(data);
+}
+
+// The INI file at the path as the program's reader reads it; false, with the error naming the file,
+// when a folder stands there or the file is unreadable, too large, badly formed or holds a value
+// the reader refuses. A missing file reads empty.
+bool OpenIni(const QString& path, const QString& unreadable, IniContents& contents, QString& error,
+             qint64 maxBytes = -1)
+{
+    contents = ReadIni(path, maxBytes);
     if (contents.status == IniContents::Status::Ok)
         return true;
     if (contents.status == IniContents::Status::Unreadable && QFileInfo(path).isDir())
@@ -279,7 +317,8 @@ bool AircraftConfigStore::LoadAircraftConfig(const QString& path)
         return false;
     QString error;
     IniContents contents;
-    if (!OpenIni(path, tr("The aircraft profile %1 cannot be read or is badly formed."), contents, error))
+    if (!OpenIni(path, tr("The aircraft profile %1 cannot be read or is badly formed."), contents, error,
+                 kMaxProfileBytes))
         return Fail(error);
     aircraft = Aircraft();
     ReadProfile(IniKeyReader(contents.values), aircraft);
@@ -294,8 +333,8 @@ bool AircraftConfigStore::SaveAircraftConfig(const QString& path, const Aircraft
     // Rewriting a file the INI layer could not read whole would drop what it skipped.
     QString error;
     IniContents contents;
-    if (!OpenIni(path, tr("The aircraft profile %1 cannot be read or is badly formed; it is left as it is."),
-                 contents, error))
+    if (!OpenIni(path, tr("The aircraft profile %1 cannot be read or is badly formed; it is left as it is."), contents,
+                 error, kMaxProfileBytes))
         return Fail(error);
     const KeyValues values = ProfileValues(record);
     // A file that already reads as the record stays as it is, byte for byte: a save without an

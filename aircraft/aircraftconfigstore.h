@@ -36,7 +36,8 @@ public:
     QString file;
 
     // A profile loaded anew: false when no file is at the path (the record stays), or when the file
-    // is a folder, unreadable or badly formed (GetLastError names it).
+    // is a folder, unreadable, badly formed or far larger than a profile (over 1 MB, refused unread;
+    // GetLastError names it).
     bool LoadAircraftConfig(const QString& path);
     // Writes the record into the profile, keeping the keys it does not know; the old file stays
     // whole when the write fails or when it is badly formed. A file that reads as the record

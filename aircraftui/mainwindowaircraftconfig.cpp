@@ -1,14 +1,12 @@
 // The editor's window: its menus, the profile files and the simulator reads. The form itself is
-// filled and read in mainwindowaircraftconfig_form.cpp.
+// filled and read in mainwindowaircraftconfig_form.cpp, edits kept at the program's end in
+// mainwindowaircraftconfig_recovery.cpp.
 #include "aircraftui/mainwindowaircraftconfig.h"
 
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -33,51 +31,6 @@ const QString kEditorTitle = QStringLiteral("Nimbrava - Aircraft editor");
 const QString kProfileChooserTitle = QStringLiteral("Select AircraftConfig");
 const QString kAircraftJobName = QStringLiteral("Get AcData for Aircrafteditor");
 constexpr int kTimerIntervalMs = 2000;
-// Not "*.cfg": no chooser or folder scan takes a recovery copy for a profile.
-const QString kRecoverySuffix = QStringLiteral(".recovery");
-// The copies of new profiles' edits: the first by the name it always had, the others numbered.
-const QString kUnnamedRecovery = QStringLiteral("new profile.cfg.recovery");
-const QString kUnnamedPrefix = QStringLiteral("new profile ");
-const QString kUnnamedEnd = QStringLiteral(".cfg.recovery");
-
-// 1 for the first new profile's copy, n for "new profile n.cfg.recovery", 0 for any other name.
-int UnnamedCopyNumber(const QString& name)
-{
-    if (name == kUnnamedRecovery)
-        return 1;
-    if (!name.startsWith(kUnnamedPrefix) || !name.endsWith(kUnnamedEnd))
-        return 0;
-    const QStringRef digits =
-        name.midRef(kUnnamedPrefix.size(), name.size() - kUnnamedPrefix.size() - kUnnamedEnd.size());
-    if (digits.isEmpty() || digits.size() > 9 || digits.front() == QLatin1Char('0'))
-        return 0;
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return 0;
-    }
-    const int number = digits.toInt();
-    return number >= 2 ? number : 0;
-}
-
-QString UnnamedCopyName(int number)
-{
-    return number == 1 ? kUnnamedRecovery : kUnnamedPrefix + QString::number(number) + kUnnamedEnd;
-}
-
-// The copies of new profiles' edits that an editor of this program holds: no other editor offers
-// them or writes over them. Only the GUI thread reaches them.
-QSet<QString>& HeldCopies()
-{
-    static QSet<QString> held;
-    return held;
-}
-
-// Beside a profile of that name, a copy named like a new profile's is that profile's own.
-bool IsProfilesCopy(const QString& path)
-{
-    return QFileInfo::exists(path.chopped(kRecoverySuffix.size()));
-}
-
 // Characters no file system takes in a name; a title like "B737 w/ winglets" still names a file
 // in the folder it is suggested in.
 QString FileNameOf(const QString& title)
@@ -138,7 +91,7 @@ MainWindowAircraftConfig::~MainWindowAircraftConfig()
 {
     EndPublishing();
     // Still there (the program ends, or its edit was typed back): offered at a later opening.
-    SetUnnamedCopy(QString());
+    SetOwnCopy(QString());
 }
 
 void MainWindowAircraftConfig::SetAircraft(const aviation::structs::Aircraft& aircraft)
@@ -178,7 +131,7 @@ bool MainWindowAircraftConfig::MayDropForm(const QString& action)
         return Save();
     case 1:
         Log(tr("Changes to %1 discarded").arg(name), 1);
-        RemoveRecovery(m_file);
+        RemoveOwnCopy();
         return true;
     default:
         return false;
@@ -225,7 +178,7 @@ void MainWindowAircraftConfig::OnNew()
     m_aircraft = AircraftConfigStore::NewProfileRecord();
     m_file.clear();
     // The next edit is another new profile's, kept in a copy of its own.
-    SetUnnamedCopy(QString());
+    SetOwnCopy(QString());
     FillForm();
     setWindowTitle(m_baseTitle);
     KeepFormAsSaved();
@@ -246,167 +199,12 @@ void MainWindowAircraftConfig::OpenProfile(const QString& title, const QString& 
         return;
     }
     m_file = path;
-    SetUnnamedCopy(QString());
+    SetOwnCopy(QString());
     m_aircraft = store.GetAircraft();
     FillForm();
     ShowOpenFile();
     KeepFormAsSaved();
-    OfferRecovery(path, RecoveryPath(path));
-}
-
-QString MainWindowAircraftConfig::RecoveryPath(const QString& profile) const
-{
-    if (!profile.isEmpty())
-        return profile + kRecoverySuffix;
-    if (!m_unnamedCopy.isEmpty())
-        return m_unnamedCopy;
-    // Never over another new profile's copy, whether it waits on disk or an editor holds it.
-    const QString folder = m_settings->getAircraftFilesFolder();
-    for (int number = 1;; ++number) {
-        const QString path = QDir::cleanPath(folder + QLatin1Char('/') + UnnamedCopyName(number));
-        if (!QFileInfo::exists(path) && !HeldCopies().contains(path) && !IsProfilesCopy(path))
-            return path;
-    }
-}
-
-void MainWindowAircraftConfig::SetUnnamedCopy(const QString& path)
-{
-    if (!m_unnamedCopy.isEmpty())
-        HeldCopies().remove(m_unnamedCopy);
-    m_unnamedCopy = path;
-    if (!path.isEmpty())
-        HeldCopies().insert(path);
-}
-
-bool MainWindowAircraftConfig::KeepEditForRecovery()
-{
-    if (!HasUnsavedChanges())
-        return true;
-    const QString name = ShownName();
-    ReadForm();
-    const QString path = RecoveryPath(m_file);
-    AircraftConfigStore store;
-    // Written beside and checked before it replaces an older copy (the store's own write).
-    if (!store.SaveAircraftConfig(path, m_aircraft)) {
-        Log(tr("The changes to %1 that are not saved could not be kept: %2")
-                .arg(name, store.WriteFailureText(QDir::toNativeSeparators(path))),
-            3);
-        return false;
-    }
-    // Kept again at a later end, this edit replaces its own copy.
-    if (m_file.isEmpty())
-        SetUnnamedCopy(path);
-    const QString when = m_file.isEmpty() ? tr("when the aircraft editor is opened again")
-                                          : tr("when the profile is opened again");
-    Log(tr("The program ends with changes to %1 not saved: they are kept in %2 and offered %3")
-            .arg(name, QDir::toNativeSeparators(path), when),
-        2);
-    return true;
-}
-
-void MainWindowAircraftConfig::RemoveRecovery(const QString& profile)
-{
-    if (!profile.isEmpty()) {
-        RemoveCopy(RecoveryPath(profile));
-        return;
-    }
-    // Only this editor's own: other new profiles' edits wait in theirs.
-    const QString path = m_unnamedCopy;
-    SetUnnamedCopy(QString());
-    if (!path.isEmpty())
-        RemoveCopy(path);
-}
-
-void MainWindowAircraftConfig::RemoveCopy(const QString& path)
-{
-    QFile copy(path);
-    if (copy.exists() && !copy.remove())
-        Log(tr("The recovery copy %1 could not be removed: %2").arg(QDir::toNativeSeparators(path), copy.errorString()),
-            2);
-}
-
-MainWindowAircraftConfig::Offered MainWindowAircraftConfig::OfferRecovery(const QString& profile, const QString& path,
-                                                                          int waiting)
-{
-    if (!QFileInfo::exists(path))
-        return Offered::Nothing;
-    AircraftConfigStore store;
-    if (!store.LoadAircraftConfig(path)) {
-        // Left where it is: the user may still open it as a profile.
-        promptfallback::ShowCritical(m_prompt, this, kEditorTitle, store.GetLastError());
-        return Offered::Nothing;
-    }
-    const aviation::structs::Aircraft opened = m_aircraft;
-    m_aircraft = store.GetAircraft();
-    FillForm();
-    // Kept at an end whose edit was then typed back or saved some other way.
-    if (!HasUnsavedChanges()) {
-        RemoveCopy(path);
-        return Offered::Nothing;
-    }
-    const QString name = profile.isEmpty() ? tr("a new profile") : QDir::toNativeSeparators(profile);
-    QString text = tr("When Nimbrava was last ended from outside (a logout, a kill, its terminal closed), %1 "
-                      "had changes that were not saved. They were kept in %2.\n\nUse them? Discard deletes "
-                      "them.")
-                       .arg(name, QDir::toNativeSeparators(path));
-    if (waiting > 0) {
-        const QString others = waiting == 1 ? tr("The changes of one other new profile were kept too")
-                                            : tr("The changes of %1 other new profiles were kept too").arg(waiting);
-        text += QStringLiteral("\n\n") + others +
-                tr(": each is offered in turn once this one is discarded, or when the aircraft editor is opened "
-                   "again.");
-    }
-    const int answer = promptfallback::AskChoice(m_prompt, this, kEditorTitle, text, {tr("Use them"), tr("Discard")});
-    switch (answer) {
-    case 0:
-        // Shown as an edit not saved; the copy stays until it is saved or discarded.
-        Log(tr("Changes to %1 taken back from %2").arg(name, QDir::toNativeSeparators(path)), 1);
-        if (profile.isEmpty()) {
-            SetUnnamedCopy(path);
-            setWindowTitle(m_baseTitle + QStringLiteral(" - ") + tr("new profile, not saved"));
-        }
-        return Offered::Used;
-    case 1:
-        Log(tr("Changes to %1 discarded").arg(name), 1);
-        RemoveCopy(path);
-        break;
-    default:
-        break;
-    }
-    m_aircraft = opened;
-    FillForm();
-    // Offered only over a form without changes: shown again, it has none, even where the form
-    // shows the record a little otherwise than the empty editor did ("unknown" in its texts).
-    KeepFormAsSaved();
-    return answer == 1 ? Offered::Discarded : Offered::Cancelled;
-}
-
-void MainWindowAircraftConfig::OfferUnnamedRecovery()
-{
-    if (!m_file.isEmpty() || HasUnsavedChanges())
-        return;
-    struct Copy
-    {
-        QString path;
-        QDateTime modified;
-    };
-    QVector<Copy> copies;
-    const QString folder = m_settings->getAircraftFilesFolder();
-    const QFileInfoList found =
-        QDir(folder).entryInfoList({QStringLiteral("new profile*.cfg.recovery")}, QDir::Files, QDir::Name);
-    for (const QFileInfo& info : found) {
-        const QString path = QDir::cleanPath(folder + QLatin1Char('/') + info.fileName());
-        if (UnnamedCopyNumber(info.fileName()) > 0 && !HeldCopies().contains(path) && !IsProfilesCopy(path))
-            copies.append({path, info.lastModified()});
-    }
-    // The latest work first.
-    std::stable_sort(copies.begin(), copies.end(),
-                     [](const Copy& a, const Copy& b) { return a.modified > b.modified; });
-    for (int i = 0; i < copies.size(); ++i) {
-        const Offered offered = OfferRecovery(QString(), copies.at(i).path, int(copies.size()) - i - 1);
-        if (offered == Offered::Used || offered == Offered::Cancelled)
-            return;
-    }
+    OfferKeptEdits(path);
 }
 
 void MainWindowAircraftConfig::OnLoad()
@@ -527,7 +325,7 @@ bool MainWindowAircraftConfig::Save()
     if (!WriteProfile(m_file))
         return false;
     KeepFormAsSaved();
-    RemoveRecovery(m_file);
+    RemoveOwnCopy();
     ListProfile(m_file, false);
     return true;
 }
@@ -541,9 +339,9 @@ bool MainWindowAircraftConfig::SaveAs()
                                                   QStringLiteral("Aircraft configs (*.cfg *.txt)"));
     if (path.isEmpty() || !WriteProfile(path))
         return false;
-    // The edit is saved, under this name: no copy of it, nor an older one of this file, is offered.
-    RemoveRecovery(m_file);
-    RemoveRecovery(path);
+    // The edit is saved, under this name: its copy is not offered. Copies of other editors' edits
+    // of either file wait for their next open.
+    RemoveOwnCopy();
     m_file = path;
     ShowOpenFile();
     KeepFormAsSaved();
@@ -570,7 +368,7 @@ void MainWindowAircraftConfig::OnLoadFromFile()
     // Another aircraft: a new profile, which a save must not write over the one open before.
     m_aircraft = record;
     m_file.clear();
-    SetUnnamedCopy(QString());
+    SetOwnCopy(QString());
     FillForm();
     setWindowTitle(m_baseTitle + QStringLiteral(" - ") +
                    tr("new profile from %1, not saved").arg(QDir::toNativeSeparators(path)));

@@ -15,11 +15,13 @@ class Job;
 class ModalRunner;
 class QCloseEvent;
 class QComboBox;
+class QDateTime;
 class QDialog;
 class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QTimer;
+class RecoveryCopies;
 class Settings;
 class SiteRequest;
 class UserPrompt;
@@ -60,14 +62,15 @@ public:
     void SetPublishTimeout(int milliseconds) { m_publishTimeoutMs = milliseconds; }
 
     // The program ends with nobody to ask (a signal, the session's end): an edit that is not saved
-    // goes into a recovery copy beside its profile (in the aircraft files folder for one without a
-    // name), which the next open of that profile offers back. False, with the reason in the log,
-    // when the copy could not be written; true when there was nothing to keep.
+    // goes into a recovery copy of this editor's own beside its profile (in the aircraft files
+    // folder for one without a name), which the next open of that profile offers back. False, with
+    // the reason in the log, when the copy could not be written: a note then tells the next open
+    // that the latest edit was lost. True when there was nothing to keep.
     bool KeepEditForRecovery();
-    // Where an edit of the profile waits after such an end. Profile empty: the copy of this
-    // editor's new profile, else the first name no other new profile's copy has ("new
-    // profile.cfg.recovery", "new profile 2.cfg.recovery", ...).
-    QString RecoveryPath(const QString& profile) const;
+    // Where this editor's edit waits after such an end: the copy it kept or took back, else the
+    // first name of the open profile's (or of a new profile's) copies that no file, link or other
+    // editor has ("C172.cfg.recovery", "C172.cfg.2.recovery", ...).
+    QString RecoveryPath() const;
     // The edits of new profiles kept at such ends are offered into this editor, newest first, as
     // long as it shows nothing of its own: one used or cancelled ends the offers, one discarded
     // lets the next follow. A copy another editor of this program holds is not offered.
@@ -145,15 +148,22 @@ private:
     void OpenProfile(const QString& title, const QString& folder, const QString& filter);
     enum class Offered { Nothing, Used, Discarded, Cancelled };
     // A recovery copy of the profile just opened (empty: of a new one) is offered: used, it shows
-    // as an edit not saved; discarded, it is removed; cancelled, it waits for the next open. One
-    // that cannot be read is named in a box and left; one like the form is removed unasked.
-    // waiting: how many more copies of new profiles follow it.
-    Offered OfferRecovery(const QString& profile, const QString& copy, int waiting = 0);
-    // The edit is saved or dropped: its recovery copy, if any, goes.
-    void RemoveRecovery(const QString& profile);
+    // as an edit not saved and is this editor's own; discarded, it is removed; cancelled, it waits
+    // for the next open. One that cannot be read (or is far too large) is named in a box and left;
+    // one like the form is removed unasked. waiting: how many more copies follow it; olderThan:
+    // when later changes were lost, if they were.
+    Offered OfferRecovery(const QString& profile, const QString& copy, int waiting, const QDateTime& olderThan);
+    // At an open: says that the latest changes of the profile (empty: of a new one) were lost, if
+    // a note says so, then offers its copies that wait, the latest first, until one is used or
+    // cancelled.
+    void OfferKeptEdits(const QString& profile);
+    // The edit is saved or dropped: this editor's recovery copy, if any, goes.
+    void RemoveOwnCopy();
     void RemoveCopy(const QString& path);
-    // The copy that holds this editor's new profile's edit; empty: none.
-    void SetUnnamedCopy(const QString& path);
+    // The copy that holds this editor's edit; empty: none.
+    void SetOwnCopy(const QString& path);
+    // The copies of the open profile, or of new profiles while none is open.
+    RecoveryCopies Copies() const;
     // Every text, choice and cell of the form, to see whether it changed since it was saved.
     QStringList FormState() const;
     // The form as it stands is what the profile holds (or the empty form of a new one).
@@ -185,9 +195,9 @@ private:
 
     std::unique_ptr<Ui::MainWindowACConfig> m_ui;
     QString m_file;
-    // The recovery copy this editor's edit of a new profile was kept in or taken back from: it is
-    // the one kept again, and the one removed when the edit is saved or discarded.
-    QString m_unnamedCopy;
+    // The recovery copy this editor's edit was kept in or taken back from: it is the one kept
+    // again, and the one removed when the edit is saved or discarded.
+    QString m_ownCopy;
     QString m_baseTitle;
     Settings* m_settings;
     aviation::structs::Aircraft m_aircraft;

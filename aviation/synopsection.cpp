@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "aviation/wstringhelpers.h"
+
 namespace aviation::weather {
 
 namespace {
@@ -146,12 +148,9 @@ std::vector<std::wstring> SplitSynopReports(const std::wstring& section)
     Splitter splitter;
     std::size_t from = 0;
     while (from < section.size()) {
-        std::size_t end = section.find(L'\n', from);
-        if (end == std::wstring::npos) {
-            end = section.size();
-        }
-        splitter.Line(section.substr(from, end - from));
-        from = end + 1;
+        const LineSpan span = NextLine(section, from);
+        splitter.Line(section.substr(from, span.end - from));
+        from = span.next;
     }
     return splitter.Take();
 }

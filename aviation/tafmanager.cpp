@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "aviation/wstringhelpers.h"
+
 namespace aviation::weather {
 
 namespace {
@@ -121,9 +123,10 @@ bool WaitsForStation(const std::wstring& block)
     return true;
 }
 
-// The TAFs of a section, each on one line. A TAF begins at a line whose first word is TAF, or at a
-// line that starts a station's report; it ends at a blank line, at a date line or where the next
-// begins. Its other lines (indented change groups, or groups that wrap) continue it, joined by one
+// The TAFs of a section, each on one line. Lines end at a line feed, a CR LF or a lone CR. A TAF
+// begins at a line whose first word is TAF, or at a line that starts a station's report, however
+// far either is indented; it ends at a blank line, at a date line or where the next begins. Its
+// other lines (change groups, indented or not, and groups that wrap) continue it, joined by one
 // blank. Text before the first TAF is no TAF.
 std::vector<std::wstring> CutIntoTafs(const std::wstring& section)
 {
@@ -139,24 +142,16 @@ std::vector<std::wstring> CutIntoTafs(const std::wstring& section)
     };
     std::size_t from = 0;
     while (from <= section.size()) {
-        std::size_t to = section.find(L'\n', from);
-        if (to == std::wstring::npos) {
-            to = section.size();
-        }
-        std::wstring line = section.substr(from, to - from);
-        from = to + 1;
-        if (!line.empty() && line.back() == L'\r') {
-            line.pop_back();
-        }
+        const LineSpan span = NextLine(section, from);
+        const std::wstring line = section.substr(from, span.end - from);
+        from = span.next;
         const std::wstring trimmed = Trimmed(line);
         if (trimmed.empty() || IsDateLine(trimmed)) {
             close();
             continue;
         }
-        const bool indented = IsBlank(line[0]);
-        const bool starts =
-            (!indented || !open) &&
-            (BeginsWithTaf(trimmed) || (BeginsWithReport(trimmed) && !(open && WaitsForStation(block))));
+        // A station's line right after "TAF AMD" is that TAF's station, not the next TAF.
+        const bool starts = BeginsWithTaf(trimmed) || (BeginsWithReport(trimmed) && !(open && WaitsForStation(block)));
         if (starts) {
             close();
             open = true;

@@ -49,6 +49,12 @@ void StripCarriageReturn(std::wstring& line)
     }
 }
 
+// The first line of an upper-air file: its time, grid and name, or the server's error.
+bool IsUpperAirFileLine(const std::wstring& line)
+{
+    return line.size() > 1 && line.find(L'#') != std::wstring::npos;
+}
+
 // The report from its station on: a leading type word ("METAR ", "SPECI ") and a correction
 // marker ("COR ") before the station, as bulletins and several feeds write them, are left out, so
 // the stored report reads like every other (the simulator and the exports get this text).
@@ -312,28 +318,25 @@ void WeatherManager::LoadMetarSection(const std::wstring& text, bool dropDuplica
 {
     NotifyProgress(0, 1, L"Initialize of metar data");
     m_metarFailed.clear();
-    // Lines as the text is cut at line feeds (no empty last one after a final line feed); each is
+    // Lines as the text is cut at its line ends (no empty last one after a final one); each is
     // looked at in place, and only a report is copied out. The stores are sized once for the lines
     // that may be reports, so the load grows with the text alone.
     std::size_t count = 0;
     std::size_t candidates = 0;
     for (std::size_t from = 0; from < text.size(); ++count) {
-        const std::size_t end = std::min(text.find(L'\n', from), text.size());
-        if (end - from >= kMinMetarLength && text[from + 4] != L'/') {
+        const LineSpan span = NextLine(text, from);
+        if (span.end - from >= kMinMetarLength && text[from + 4] != L'/') {
             ++candidates;
         }
-        from = end + 1;
+        from = span.next;
     }
     ReserveMetars(candidates);
     LineSet accepted(dropDuplicates ? candidates : 0);
     std::size_t from = 0;
     for (std::size_t i = 1; i <= count && GoesOn(); ++i) {
-        const std::size_t end = std::min(text.find(L'\n', from), text.size());
-        std::wstring_view line(text.data() + from, end - from);
-        from = end + 1;
-        if (!line.empty() && line.back() == L'\r') {
-            line.remove_suffix(1);
-        }
+        const LineSpan span = NextLine(text, from);
+        std::wstring_view line(text.data() + from, span.end - from);
+        from = span.next;
         line = WithoutTypeWord(line);
         // Short lines and date lines such as 2026/12/13 11:50 are no reports.
         if (line.size() < kMinMetarLength || line[4] == L'/') {
@@ -399,6 +402,27 @@ void WeatherManager::LoadSynopSection(const std::wstring& text)
         L"(WeatherManager) - additional weather data initialization completed: " + std::to_wstring(m_synops.size()), 1);
 }
 
+std::size_t WeatherManager::UpperAirReportCount(const std::wstring& text)
+{
+    std::vector<std::wstring> lines;
+    aviation::SplitWString(text, L'\n', lines);
+    std::size_t first = 0;
+    if (!lines.empty() && IsUpperAirFileLine(lines[0])) {
+        if (lines[0].find(L"Error") != std::wstring::npos) {
+            return 0;
+        }
+        first = 1;
+    }
+    std::size_t reports = 0;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        StripCarriageReturn(lines[i]);
+        if (!lines[i].empty() && !Grib(lines[i], false).GetPositionCode().empty()) {
+            ++reports;
+        }
+    }
+    return reports;
+}
+
 void WeatherManager::LoadGribSection(const std::wstring& text)
 {
     NotifyProgress(0, 1, L"Initalize wind data");
@@ -408,7 +432,7 @@ void WeatherManager::LoadGribSection(const std::wstring& text)
     std::int64_t time = 0;
     std::size_t first = 0;
     int area = -1;
-    if (!lines.empty() && lines[0].size() > 1 && lines[0].find(L'#') != std::wstring::npos) {
+    if (!lines.empty() && IsUpperAirFileLine(lines[0])) {
         StripCarriageReturn(lines[0]);
         if (lines[0].find(L"Error") != std::wstring::npos) {
             // A server reply instead of data: the store stays as it was.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
 
     // The synoptic station list, one station a line in fixed columns; appends to the list.
     void DecodeWeatherStations(const std::wstring& text);
+    // The reports an upper-air text holds (lines whose position reads), as the upper-air section
+    // would load them; 0 for a server's error line, an empty text or one of other lines only.
+    static std::size_t UpperAirReportCount(const std::wstring& text);
     // Loads one bundle section into the store of its kind; a number outside the kinds does nothing.
     void Initialize(const std::wstring& text, SectionKind kind, bool dropDuplicates);
 

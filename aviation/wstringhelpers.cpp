@@ -1,5 +1,6 @@
 #include "aviation/wstringhelpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -62,6 +63,16 @@ std::wstring MultiByteToWString(const char* text)
         remaining -= used;
     }
     return result;
+}
+
+LineSpan NextLine(const std::wstring& text, std::size_t from)
+{
+    const std::size_t end = std::min(text.find_first_of(L"\r\n", from), text.size());
+    if (end == text.size()) {
+        return {end, end + 1};
+    }
+    const bool crlf = text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n';
+    return {end, end + (crlf ? 2 : 1)};
 }
 
 void SplitWString(const std::wstring& text, wchar_t delimiter, std::vector<std::wstring>& out)

@@ -28,11 +28,12 @@
 #include "plannerui/tablewidgetwaypoints.h"
 #include "services/settings.h"
 #include "support/controllerrig.h"
-#include "support/localhttpserver.h"
 #include "support/fakeplannerservices.h"
+#include "support/localhttpserver.h"
 #include "support/mapprobe.h"
 #include "support/memorynavdata.h"
 #include "support/plannerwindowrig.h"
+#include "support/sampleplans.h"
 #include "support/temporaryhome.h"
 #include "ui/dockwidgetdebug.h"
 #include "ui/nimbravaview.h"
@@ -280,6 +281,40 @@ void BM_PlannerWindowImport800(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlannerWindowImport800)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Import FP of a plan whose waypoint ident is 1 MB long, into a window showing a plan, until the
+// refusal is said: the route box once laid that word out for minutes.
+void BM_PlannerWindowImportLongIdent(benchmark::State& state)
+{
+    testsupport::PlannerWindowRig rig;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("long.pln"));
+    QFile file(path);
+    if (!rig.ready || !rig.worker.WriteFsxPln(testsupport::PacificPlan(), path) || !file.open(QIODevice::ReadWrite)) {
+        state.SkipWithError("the window or its plan file is not ready");
+        return;
+    }
+    QByteArray bytes = file.readAll();
+    bytes.replace("<ICAOIdent>RIC</ICAOIdent>", "<ICAOIdent>" + QByteArray(1 << 20, 'R') + "</ICAOIdent>");
+    file.resize(0);
+    file.write(bytes);
+    file.close();
+    rig.window->resize(1400, 900);
+    rig.window->show();
+    rig.window->SetFlightplan(testsupport::PacificPlan());
+    for (auto _ : state) {
+        rig.prompt.shown.clear();
+        rig.prompt.paths << path;
+        Stretches stretches;
+        if (!stretches.Run([&rig] { rig.Button("pushButton_importFP")->click(); },
+                           [&rig] { return !rig.prompt.shown.isEmpty(); })) {
+            state.SkipWithError("the refusal was not said");
+            break;
+        }
+        stretches.Report(state);
+    }
+}
+BENCHMARK(BM_PlannerWindowImportLongIdent)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Calculate of the imported 800-point plan.
 void BM_PlannerWindowCalculate800(benchmark::State& state)

@@ -22,6 +22,7 @@
 
 #include "aviation/position.h"
 #include "core/nestedloopguard.h"
+#include "core/upperairanswer.h"
 #include "core/upperaircsv.h"
 #include "fsinterface/connectworker.h"
 #include "fsinterface/connectworkerjob.h"
@@ -171,6 +172,26 @@ UpperAirFetcher::State UpperAirFetcher::TakeState()
         PublishState();
     QMutexLocker lock(&m_stateLock);
     return m_state;
+}
+
+void UpperAirFetcher::SetTransferLimits(const TransferLimits& limits)
+{
+    QMutexLocker lock(&m_limitsLock);
+    m_transferLimits = limits;
+}
+
+TransferLimits UpperAirFetcher::Limits() const
+{
+    QMutexLocker lock(&m_limitsLock);
+    return m_transferLimits;
+}
+
+DownloadManager* UpperAirFetcher::NewManager(QObject* owner)
+{
+    auto* manager = new DownloadManager(m_settings, owner);
+    manager->setTransferLimits(Limits());
+    ShowDownload(*manager);
+    return manager;
 }
 
 void UpperAirFetcher::ShowDownload(DownloadManager& manager)
@@ -538,8 +559,7 @@ void UpperAirFetcher::FetchServerGrib(const Request& request, const QString& add
         if (m_server.epoch == request.epoch && m_server.address == address)
             known = m_server.validators;
     }
-    auto* manager = new DownloadManager(m_settings, owner);
-    ShowDownload(*manager);
+    auto* manager = NewManager(owner);
     manager->fetchIfChanged(address, known,
                             [this, manager, request, address, inflate, position,
                              done](int code, const QByteArray& reply, bool notModified,
@@ -584,6 +604,7 @@ int UpperAirFetcher::TakeServerGrib(const Request& request, ServerAnswer answer,
         return unchanged(QStringLiteral("HTTP 304"));
     }
     QByteArray reply = std::move(answer.reply);
+    const bool cameBytes = !reply.isEmpty();
     if (inflate)
         reply = gUncompress(reply);
     Log(QStringLiteral("(Controller Weather) Decoding Grib"), 1);
@@ -591,6 +612,22 @@ int UpperAirFetcher::TakeServerGrib(const Request& request, ServerAnswer answer,
     const int lineEnd = text.indexOf(QLatin1Char('\n'));
     if (lineEnd >= 0 && text.left(lineEnd).contains(QLatin1String("Error"))) {
         Log(QStringLiteral("(Controller Weather) - ") + ForLog(text, address), 3);
+        TellNotUpperAir(ForLog(UpperAirAnswer::Of(text).Instead(), address), request.epoch);
+        emit sigProgress(0, 0, QString());
+        return 0;
+    }
+    // A 200 may be empty, an error page or cut: only reports take the place of the upper air in use.
+    const UpperAirAnswer checked = UpperAirAnswer::Of(text);
+    if (!checked.IsUpperAir()) {
+        // A file that does not inflate is no compressed file, whatever it holds.
+        const QString instead = inflate && cameBytes && reply.isEmpty() ? QStringLiteral("no compressed file")
+                                                                        : ForLog(checked.Instead(), address);
+        Log(QStringLiteral("(WeatherManager) Download Grib - the %1 is no upper air: %2; nothing of it is taken, the "
+                           "upper air in use stays as it was")
+                .arg(serverReport ? QStringLiteral("weather server's answer") : QStringLiteral("history file"),
+                     instead),
+            2);
+        TellNotUpperAir(instead, request.epoch);
         emit sigProgress(0, 0, QString());
         return 0;
     }
@@ -689,8 +726,7 @@ void UpperAirFetcher::DownloadOwnGrib(const Request& request, QObject* owner, Do
         if (m_own.epoch == request.epoch && m_own.address == address)
             known = m_own.validators;
     }
-    auto* manager = new DownloadManager(m_settings, owner);
-    ShowDownload(*manager);
+    auto* manager = NewManager(owner);
     // The manager asks the user only on the GUI thread.
     if (OnGuiThread())
         manager->setPrompt(m_prompt);
@@ -891,6 +927,7 @@ void UpperAirFetcher::DownloadXPlaneGribFiles()
     Log(QStringLiteral("(Controller) - Download XPlane global wind grib"), 1);
     const QString address = m_settings->getWeatherServerAddress(QStringLiteral("global_wind.grib"));
     m_globalWindFetch = new DownloadManager(m_settings, this);
+    m_globalWindFetch->setTransferLimits(Limits());
     m_globalWindFetch->fetch(address, [this, turbulence, address](int code, const QByteArray& wind) {
         const QString error = m_globalWindFetch->getLastError();
         // Called by the manager: it goes once this has returned.

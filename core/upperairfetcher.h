@@ -96,6 +96,9 @@ public:
     void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
     // How long the GRIB converter may run before it counts as failed (100 s).
     void SetConverterTimeout(int milliseconds) { m_converterTimeoutMs = milliseconds; }
+    // The limits of every download here, from the next one on (TransferLimits::Download); a seam
+    // for tests.
+    void SetTransferLimits(const TransferLimits& limits);
     // Milliseconds of a monotonic clock (the steady clock when empty), read on any thread: how
     // long ago a request ended. Set before the first fetch.
     void SetElapsedClock(std::function<qint64()> clock) { m_elapsedClock = std::move(clock); }
@@ -186,6 +189,10 @@ private:
     bool OnGuiThread() const;
     State TakeState();
     void ShowDownload(DownloadManager& manager);
+    // A download manager of the calling thread held to the limits set, its progress and errors
+    // shown.
+    DownloadManager* NewManager(QObject* owner);
+    TransferLimits Limits() const;
     // Runs the request on the calling thread without waiting; owner is the parent of what the
     // fetch needs on the way (a manager, the converter), done runs on that thread at the end.
     void Run(const Request& request, const aviation::Position& position, QObject* owner, Done done);
@@ -205,6 +212,9 @@ private:
     // InUseText set from what is known now and told when it changed; a text of the upper air of an
     // earlier generation (epoch) is not told.
     void TellInUse(const QString& text, int epoch);
+    // An answer that was no upper air (instead: what it was) said beside the upper air in use, until
+    // the next answer that is; not for an earlier generation's (epoch).
+    void TellNotUpperAir(const QString& instead, int epoch);
     static QDateTime UtcNow();
     // "Upper air of 2026-12-13 18:00 UTC (own address), checked 18:15 UTC".
     static QString InUseLine(const QString& source, const QDateTime& valid, const QDateTime& checked);
@@ -249,6 +259,9 @@ private:
     mutable QMutex m_stateLock;
     State m_state;
     int m_converterTimeoutMs = 100000;
+    // Read when a download starts, on either thread.
+    mutable QMutex m_limitsLock;
+    TransferLimits m_transferLimits = TransferLimits::Download();
     // Address of the turbulence file at the last global wind fetch (once per server and run).
     QString m_lastGlobalWindFetch;
     // A fetch started on the GUI thread is under way, for the weather in use of that epoch; one for

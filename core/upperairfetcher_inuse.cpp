@@ -17,6 +17,9 @@
 
 namespace {
 
+// Where the Data dock's word on a bad answer begins.
+const QString kLastAnswer = QStringLiteral("; the last answer (");
+
 bool IsNoPlace(const aviation::Position& place)
 {
     return !std::isfinite(place.GetLatitude()) || !std::isfinite(place.GetLongitude()) ||
@@ -112,6 +115,20 @@ void UpperAirFetcher::TellInUse(const QString& text, int epoch)
         m_inUseEpoch = epoch;
     }
     emit sigUpperAirInUse(text);
+}
+
+void UpperAirFetcher::TellNotUpperAir(const QString& instead, int epoch)
+{
+    QString text;
+    {
+        QMutexLocker lock(&m_versionLock);
+        // What was said of an earlier bad answer gives way to this one.
+        text = m_inUseText.section(kLastAnswer, 0, 0);
+    }
+    const QString note = QStringLiteral("the last answer (%1 UTC) was no upper air: %2")
+                             .arg(UtcNow().toString(QStringLiteral("hh:mm")), instead);
+    TellInUse(text.isEmpty() ? QStringLiteral("No upper air in use; ") + note : text + QStringLiteral("; ") + note,
+              epoch);
 }
 
 UpperAirFetcher::ToStore UpperAirFetcher::UpperAirToStore()

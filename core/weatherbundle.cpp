@@ -126,7 +126,9 @@ QString WeatherBundle::FromUserAddresses(const std::optional<QByteArray>& metar,
 
 QString WeatherBundle::FromDownload(QByteArray bytes)
 {
-    bytes.replace('\r', QByteArray());
+    // A lone CR ends a line as a line feed does: dropped, it would join a section's reports.
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
     return QString::fromUtf8(bytes);
 }
 

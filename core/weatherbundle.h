@@ -30,7 +30,8 @@ public:
     // cache layout (a column line beginning "raw_text,station_id,") read down its raw_text column, the lines before it
     // left out.
     static Body OwnAddressBody(const QByteArray& bytes, bool metars);
-    // A bundle file as downloaded (inflated) or stored by the server's path: carriage returns dropped.
+    // A bundle file as downloaded (inflated) or stored by the server's path, its lines ended by line
+    // feeds alone: a CR LF or a lone CR becomes one.
     static QString FromDownload(QByteArray bytes);
     // From the inflated historical files; synop is empty when no SYNOP file was fetched.
     static QString FromHistory(const QByteArray& metar, const QByteArray& synop);

@@ -252,8 +252,12 @@ bool WeatherDownloads::RequireWeatherServer(bool forHistory)
 
 void WeatherDownloads::Configure(DownloadManager& manager) const
 {
+    TransferLimits limits = manager.transferLimits();
     if (m_transferTimeoutMs > 0)
-        manager.setTransferTimeout(m_transferTimeoutMs);
+        limits.stallMs = m_transferTimeoutMs;
+    if (m_wholeTransferMs > 0)
+        limits.wholeMs = m_wholeTransferMs;
+    manager.setTransferLimits(limits);
 }
 
 void WeatherDownloads::Log(const QString& text, int level)

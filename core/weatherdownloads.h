@@ -105,9 +105,11 @@ public:
     // it: the own addresses of the settings dialog, or for the history (which only a server has)
     // the server addresses of the ini. In a notice that does not wait, once until a server is set.
     bool RequireWeatherServer(bool forHistory = false);
-    // How long a download may go without data before it fails (the download manager's default
-    // when not set); a seam for tests.
+    // How long a download may go without data, and how long it may take whole, before it fails
+    // (0: the download manager's defaults, TransferLimits::Download); seams for tests. A download
+    // takes them when it starts.
     void SetTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
+    void SetWholeTransferTimeout(int milliseconds) { m_wholeTransferMs = milliseconds; }
 
     // The data set the fall-back goes on from (weather/source at the start step).
     void SetDataSet(WeatherSource dataSet) { m_dataSet = dataSet; }
@@ -214,7 +216,7 @@ private:
     // Queues the decode job for a bundle; the job carries where the bundle came from and the choice
     // it was downloaded for to its end.
     void DecodeBundle(const QString& bundle, BundleOrigin origin, int choice);
-    // A download manager with the transfer time-out of this object.
+    // A download manager with the transfer limits of this object.
     void Configure(DownloadManager& manager) const;
     // Starts a download; a retry or fall-back keeps who asked for the first one.
     void StartDownload(WeatherSource source);
@@ -281,6 +283,7 @@ private:
     bool m_userAsked = false;
     bool m_boxShown = false;
     int m_transferTimeoutMs = 0;
+    int m_wholeTransferMs = 0;
     // Failed downloads and short bundles since the last bundle that decoded.
     qint32 m_failureCount = 0;
     WeatherSource m_dataSet = WeatherSource::Noaa;

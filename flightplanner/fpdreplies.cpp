@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+#include "navdata/plantextlimit.h"
 #include "navdata/qwaypoint.h"
 
 namespace fpdreplies {
@@ -258,6 +259,12 @@ Plans ReadPlans(const QString& body, Notes& notes)
             for (const QWaypoint& point : points) {
                 plan.cruisingAltitude = std::max(plan.cruisingAltitude, point.elevation);
             }
+        }
+        // Named by its place alone, as every problem of a reply.
+        const QString tooLong = PlanTextLimit::Check(plan);
+        if (!tooLong.isEmpty()) {
+            notes.problems << where + tooLong;
+            continue;
         }
         result.plans.append(plan);
     }

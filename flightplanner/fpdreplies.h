@@ -45,7 +45,8 @@ struct Plans
 };
 
 // A search reply: one plan per element with "id", "fromICAO" and "toICAO", in order. A plan cruises
-// at its stated "maxAltitude", or at the altitude of its highest node when it states none.
+// at its stated "maxAltitude", or at the altitude of its highest node when it states none. A plan
+// with an ident, a name or a title longer than PlanTextLimit allows is left out, as a problem.
 Plans ReadPlans(const QString& body, Notes& notes);
 
 // The waypoint kind of a node's "type" text; Unknown for a text outside the table.

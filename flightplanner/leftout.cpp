@@ -2,6 +2,23 @@
 
 #include <QStringList>
 
+namespace {
+
+QString Why(LeftOut::Why why)
+{
+    switch (why) {
+    case LeftOut::Why::NotFound:
+        return QStringLiteral("not found in the navigation data");
+    case LeftOut::Why::TooFar:
+        return QStringLiteral("too far from the rest of the route");
+    case LeftOut::Why::TooLong:
+        break;
+    }
+    return QStringLiteral("longer than any ident");
+}
+
+} // namespace
+
 QString LeftOutText(const LeftOutList& leftOut)
 {
     QStringList named;
@@ -10,10 +27,7 @@ QString LeftOutText(const LeftOutList& leftOut)
         if (point.ident.trimmed().isEmpty()) {
             continue;
         }
-        named << QStringLiteral("%1 (%2)").arg(point.ident.trimmed(),
-                                               point.why == LeftOut::Why::NotFound
-                                                   ? QStringLiteral("not found in the navigation data")
-                                                   : QStringLiteral("too far from the rest of the route"));
+        named << QStringLiteral("%1 (%2)").arg(point.ident.trimmed(), Why(point.why));
     }
     if (named.isEmpty()) {
         return QString();

@@ -11,6 +11,8 @@ struct LeftOut
         NotFound,
         // Its leg from the point before would leave the route's region.
         TooFar,
+        // Longer than any ident (PlanTextLimit); the ident holds it as a message shows it.
+        TooLong,
     };
     QString ident;
     Why why = Why::NotFound;

@@ -79,10 +79,11 @@ public:
 
     // A plan file read with the reader of its format (an XML file FSX/Prepar3D, any other
     // FS2004), its points as the file gives them. False, with why naming the file (logged), for a
-    // file that cannot be read, is too large, is no plan or holds no point.
+    // file that cannot be read, is too large, is no plan, holds no point or holds an ident, a name
+    // or a title longer than any real one.
     bool ReadPlanFile(const QString& fileName, QFlightplan& plan, QString& why);
-    // Fill the plan from the file or device; false for a file that is no such plan, too large or
-    // unreadable.
+    // Fill the plan from the file or device; false for a file that is no such plan, too large,
+    // unreadable, or holds an ident, a name or a title longer than PlanTextLimit allows.
     bool ReadFsxPln(const QString& fileName, QFlightplan& plan);
     bool ReadFsxPln(QIODevice& device, QFlightplan& plan);
     bool ReadFs9Pln(const QString& fileName, QFlightplan& plan);
@@ -93,10 +94,18 @@ public:
 private:
     // The whole device for a plan reader; false (logged) when it cannot be read or is too large.
     bool ReadPlanBytes(QIODevice& device, QByteArray& bytes);
+    // A reader's refusal of a file it could read as its format: why goes to the log and to the
+    // words of ReadPlanFile. Always false.
+    bool RefuseRead(const QString& why);
+    // Appends the point and logs it; false (refused) when a text of it is longer than any real one.
+    bool TakePoint(const QWaypoint& point, QFlightplan& plan);
+    // False (refused) when a text of the plan read is longer than any real one.
+    bool TakesTexts(const QFlightplan& plan);
 
     PlannerServices* m_services;
     PlannerOutput m_output;
     QString m_lastWriteError;
-    // Why the last reader refused a file it could read as its format (nested too deep); empty else.
+    // Why the last reader refused a file it could read as its format (nested too deep, a text longer
+    // than any real one); empty else.
     QString m_readRefusal;
 };

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include "navdata/plantextlimit.h"
 #include "navdata/qwaypoint.h"
 #include "services/windowstext.h"
 
@@ -242,9 +243,7 @@ bool PlanFiles::ReadFsxPln(QIODevice& device, QFlightplan& plan)
         return collected.trimmed();
     };
     const auto refuseDepth = [this]() {
-        m_readRefusal = QStringLiteral("its elements nest deeper than %1 levels").arg(kMaxElementDepth);
-        m_output.log(QStringLiteral("(Flightplanner) - flight plan refused: ") + m_readRefusal, 3);
-        return false;
+        return RefuseRead(QStringLiteral("its elements nest deeper than %1 levels").arg(kMaxElementDepth));
     };
 
     bool inPlan = false;
@@ -343,9 +342,11 @@ bool PlanFiles::ReadFsxPln(QIODevice& device, QFlightplan& plan)
             if (!identRead) {
                 ident = id;
             }
-            m_output.log(QStringLiteral("Waypoint: ") + ident, 1);
-            plan.waypoints.append(QWaypoint(type, QString(), ident, QString(), position.lat, position.lon,
-                                            position.elevation, QString()));
+            const QWaypoint point(type, QString(), ident, QString(), position.lat, position.lon, position.elevation,
+                                  QString());
+            if (!TakePoint(point, plan)) {
+                return false;
+            }
         }
         if (tooDeep) {
             return refuseDepth();
@@ -363,7 +364,7 @@ bool PlanFiles::ReadFsxPln(QIODevice& device, QFlightplan& plan)
     }
     plan.departure = AirportAt(departureId, departureName, departurePosition);
     plan.destination = AirportAt(destinationId, destinationName, destinationPosition);
-    return true;
+    return TakesTexts(plan);
 }
 
 bool PlanFiles::ReadFs9Pln(const QString& fileName, QFlightplan& plan)
@@ -416,7 +417,9 @@ bool PlanFiles::ReadFs9Pln(QIODevice& device, QFlightplan& plan)
         }
         const int count = items.size();
         if (count < 4) {
-            m_output.log(QStringLiteral("(FlightPlanner) - can not explode waypoint: ") + found.value(), 3);
+            m_output.log(QStringLiteral("(FlightPlanner) - can not explode waypoint: ") +
+                             PlanTextLimit::Shown(found.value()),
+                         3);
             break;
         }
         const QString letter = items.at(count - 4);
@@ -425,9 +428,35 @@ bool PlanFiles::ReadFs9Pln(QIODevice& device, QFlightplan& plan)
         const QString ident = count > 4 ? items.at(count - 5) : QString();
         const WaypointKind type = Fs9Type(letter);
         const int altitude = type == WaypointKind::Airport ? position.elevation : plan.cruisingAltitude;
-        m_output.log(QStringLiteral("Waypoint: ") + ident, 1);
-        plan.waypoints.append(
-            QWaypoint(type, ident, ident, QString(), position.lat, position.lon, altitude, QString()));
+        if (!TakePoint(QWaypoint(type, ident, ident, QString(), position.lat, position.lon, altitude, QString()),
+                       plan)) {
+            return false;
+        }
     }
+    return TakesTexts(plan);
+}
+
+bool PlanFiles::RefuseRead(const QString& why)
+{
+    m_readRefusal = why;
+    m_output.log(QStringLiteral("(Flightplanner) - flight plan refused: ") + why, 3);
+    return false;
+}
+
+bool PlanFiles::TakePoint(const QWaypoint& point, QFlightplan& plan)
+{
+    // Checked before the point is logged: the log would lay out a text of any length.
+    const QString why = PlanTextLimit::Check(point, plan.waypoints.size() + 1);
+    if (!why.isEmpty()) {
+        return RefuseRead(why);
+    }
+    m_output.log(QStringLiteral("Waypoint: ") + point.ident, 1);
+    plan.waypoints.append(point);
     return true;
+}
+
+bool PlanFiles::TakesTexts(const QFlightplan& plan)
+{
+    const QString why = PlanTextLimit::Check(plan);
+    return why.isEmpty() || RefuseRead(why);
 }

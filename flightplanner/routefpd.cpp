@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -23,7 +24,6 @@ constexpr int kShortestKey = 6;
 // Problems named in one log line; a wholly broken reply would otherwise give one line per value.
 constexpr int kProblemsShown = 3;
 
-const QString kTimeoutText = QStringLiteral("Transfer timed out: no data received in time");
 const QString kKeyRefusedText =
     QStringLiteral("(Downloader) - The key is only sent over an encrypted connection (https)");
 
@@ -50,13 +50,6 @@ QUrl BelowRoot(const QString& root, const QString& path)
 RouteFPD::RouteFPD(Settings* settings, QObject* parent) : RouteFactoryBase(settings, parent)
 {
     qRegisterMetaType<QList<QFlightplan>>();
-    m_stall.setSingleShot(true);
-    connect(&m_stall, &QTimer::timeout, this, [this] {
-        if (m_reply) {
-            m_timedOut = true;
-            m_reply->abort();
-        }
-    });
 }
 
 RouteFPD::~RouteFPD()
@@ -66,7 +59,7 @@ RouteFPD::~RouteFPD()
 
 void RouteFPD::SetTransferTimeout(int milliseconds)
 {
-    m_transferTimeoutMs = milliseconds;
+    m_limits.stallMs = milliseconds;
 }
 
 QString RouteFPD::ApiAddress(const QString& path, const QUrlQuery& query) const
@@ -114,7 +107,6 @@ void RouteFPD::ReportNotes(const QString& path, const fpdreplies::Notes& notes)
 
 void RouteFPD::Abort()
 {
-    m_stall.stop();
     m_done = nullptr;
     m_checkAwaitsUser = false;
     if (QNetworkReply* reply = m_reply.data()) {
@@ -155,17 +147,15 @@ void RouteFPD::Get(const QString& address, bool withKey, bool showProgress, Done
     if (!m_network) {
         m_network = new QNetworkAccessManager(this);
     }
-    m_timedOut = false;
     m_reply = m_network->get(request);
+    m_bound = TransferBound::Arm(m_reply, m_limits);
     connect(m_reply, &QNetworkReply::finished, this, &RouteFPD::ReplyFinished);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this, showProgress](qint64 received, qint64 total) {
-        m_stall.start();
         if (showProgress) {
             OnProgressBar(received, total, DownloadManager::ProgressText(received, m_clock.elapsed()));
         }
     });
     m_clock.start();
-    m_stall.start(m_transferTimeoutMs);
 }
 
 void RouteFPD::ReplyFinished()
@@ -175,14 +165,13 @@ void RouteFPD::ReplyFinished()
         return;
     }
     m_reply.clear();
-    m_stall.stop();
     reply->deleteLater();
     int code = reply->error();
     // The server's HTTP status and Qt's words: Qt's error number reads like a status and is none.
     QString error = DownloadManager::ReplyErrorText(*reply, reply->url());
-    if (m_timedOut) {
+    if (m_bound && m_bound->TimedOut()) {
         code = QNetworkReply::TimeoutError;
-        error = kTimeoutText;
+        error = m_bound->Text();
     }
     QString body;
     if (code == QNetworkReply::NoError) {

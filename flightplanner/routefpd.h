@@ -3,12 +3,12 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
-#include <QTimer>
 #include <QUrlQuery>
 
 #include <functional>
 
 #include "flightplanner/routefactorybase.h"
+#include "services/transferbound.h"
 
 namespace fpdreplies {
 struct Notes;
@@ -26,6 +26,8 @@ class RouteFPD : public RouteFactoryBase
 
 public:
     static constexpr int kDefaultTransferTimeoutMs = 15000;
+    // Its replies are a few kilobytes: a minute is far more than any that comes at all needs.
+    static constexpr int kDefaultWholeTransferMs = 60000;
     // What the plan search asks for; the limit is the caller's.
     static constexpr const char* kSearchPath = "/search/plans";
 
@@ -50,9 +52,11 @@ public:
     // Drops the running request: none of its signals comes.
     void Abort();
 
-    // A request gives up after this long without data.
+    // A request gives up after this long without data (SetTransferTimeout), and once it has taken
+    // longer than the whole limit however steadily its data come.
     void SetTransferTimeout(int milliseconds);
-    int TransferTimeout() const { return m_transferTimeoutMs; }
+    void SetTransferLimits(const TransferLimits& limits) { m_limits = limits; }
+    const TransferLimits& Limits() const { return m_limits; }
 
 signals:
     // The check's end: true when the service answered "OK" (whatever the user query gave).
@@ -82,8 +86,8 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     Done m_done;
-    QTimer m_stall;
-    bool m_timedOut = false;
+    // The running request held to the limits; a child of its reply.
+    QPointer<TransferBound> m_bound;
     QElapsedTimer m_clock;
-    int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
+    TransferLimits m_limits{kDefaultTransferTimeoutMs, kDefaultWholeTransferMs};
 };

@@ -16,6 +16,7 @@
 #include "flightplanner/plantotals.h"
 #include "flightplanner/routeresolver.h"
 #include "navdata/navdatabase.h"
+#include "navdata/plantextlimit.h"
 #include "navdata/qwaypoint.h"
 
 namespace {
@@ -74,12 +75,21 @@ bool RouteSources::ParseRouteText(const QString& text, QFlightplan& plan, LeftOu
     }
     QVector<RouteResolver::RoutePoint> points;
     points.reserve(parts.size());
+    LeftOutList tooLong;
     for (const QString& part : qAsConst(parts)) {
+        // Never looked up nor logged whole: the log and the box would lay out a word of any length.
+        if (!PlanTextLimit::Fits(part)) {
+            m_output.log(QStringLiteral("(Flightplanworker) - Waypoint left out, longer than any ident: %1")
+                             .arg(PlanTextLimit::Shown(part)),
+                         2);
+            tooLong.append({PlanTextLimit::Shown(part), LeftOut::Why::TooLong});
+            continue;
+        }
         points.append({part.toUpper(), false, QWaypoint()});
     }
     const LeftOutList left = m_resolver.ResolveRoute(points, plan);
     if (leftOut) {
-        *leftOut = left;
+        *leftOut = tooLong + left;
     }
     return true;
 }

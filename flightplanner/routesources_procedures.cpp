@@ -6,6 +6,7 @@
 #include "flightplanner/plannerservices.h"
 #include "flightplanner/routeresolver.h"
 #include "navdata/navdatabase.h"
+#include "navdata/plantextlimit.h"
 #include "navdata/procedurereader.h"
 
 namespace {
@@ -36,7 +37,20 @@ bool RouteSources::ReadProcedures(const QString& ident, const QString& keyword, 
     if (!ProcedureReader::Read(navdata->Path(), ident, keyword, procedures)) {
         return false;
     }
-    airport.procedures = procedures;
+    // A procedure with a text longer than any real one would reach the SID box and the route box.
+    QVector<QProcedure> kept;
+    kept.reserve(procedures.size());
+    for (const QProcedure& procedure : qAsConst(procedures)) {
+        const QString tooLong = PlanTextLimit::Check(procedure);
+        if (tooLong.isEmpty()) {
+            kept.append(procedure);
+            continue;
+        }
+        m_output.log(QStringLiteral("(Flightplanworker) - %1 %2 of %3 left out: %4")
+                         .arg(keyword, PlanTextLimit::Shown(procedure.name), ident.trimmed().toUpper(), tooLong),
+                     2);
+    }
+    airport.procedures = kept;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/debugoutput.h"
 #include "resources/nimbravaresources.h"
 #include "services/settings.h"
+#include "services/transferbound.h"
 
 namespace {
 
@@ -197,10 +198,11 @@ void QuickWidgetMap::ProbeTiles()
                          : QUrl(m_tileHost + TilePath(centre, kStartZoom));
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
-    request.setTransferTimeout(kProbeTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     m_tileProbe = m_network->get(request);
     QNetworkReply* reply = m_tileProbe;
+    // A server that trickles its tile would hold the probe, and every later one, for good.
+    TransferBound::Arm(reply, TransferLimits{kProbeTimeoutMs, kProbeTimeoutMs});
     connect(reply, &QNetworkReply::finished, this, [this, reply]() { OnTileProbeFinished(reply); });
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include "flightplanner/flightplanworker.h"
 #include "navdata/qflightplan.h"
@@ -14,6 +15,7 @@
 namespace {
 
 const QString kFailureTitle = QStringLiteral("Nimbrava - Flightplan");
+const QString kPlannerTitle = QStringLiteral("Nimbrava - Flight planner");
 
 // A name built from outside idents must not lead out of its folder.
 bool Inside(const QString& folder, const QString& fileName)
@@ -70,7 +72,7 @@ QStringList FlightplanExport::Run(const QFlightplan& plan)
     // destination: a plan without them would give ".pln" files that no simulator loads.
     if (FlightplanWorker::FileNameIdent(plan.departure.ident).isEmpty() ||
         FlightplanWorker::FileNameIdent(plan.destination.ident).isEmpty()) {
-        m_prompt.Show(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Flight planner"),
+        m_prompt.Show(UserPrompt::Icon::Warning, kPlannerTitle,
                       QStringLiteral("The flight plan can not be exported without a departure and a destination "
                                      "airport. Enter both, or begin and end the route at an airport."));
         return {};
@@ -103,29 +105,7 @@ QStringList FlightplanExport::Run(const QFlightplan& plan)
     }
 
     if (dialog.PmdgWind()) {
-        const QString windFolder = m_settings.getPmdgExportFolder();
-        if (!windFolder.isEmpty()) {
-            const QString fileName = FlightplanWorker::PmdgWindFileName(plan, windFolder);
-            QString reason;
-            if (!MakeFolderOf(fileName, reason)) {
-                ShowFailure(QStringLiteral("wind file"), fileName, reason);
-            } else {
-                PlanFiles::PmdgWindGaps gaps;
-                if (!m_worker->WritePmdgWindFile(plan, windFolder, &gaps)) {
-                    const QString reason = m_worker->LastWriteError();
-                    ShowFailure(QStringLiteral("wind file"), fileName,
-                                gaps.IsEmpty() ? reason : reason + QStringLiteral(".\n") + gaps.Text());
-                } else if (!gaps.IsEmpty()) {
-                    // What the upper air does not give is left to the aircraft, and the user hears which.
-                    m_prompt.ShowPlainText(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Flight planner"),
-                                           QStringLiteral("Wind file %1 written with %2 of %3 points:\n%4")
-                                               .arg(QDir::toNativeSeparators(fileName))
-                                               .arg(gaps.written)
-                                               .arg(plan.waypoints.size())
-                                               .arg(gaps.Text()));
-                }
-            }
-        }
+        WriteWindFile(plan);
     }
     if (dialog.AerosoftAirbus()) {
         const QString folder = m_settings.getPathExportAerosoftAirbusFp();
@@ -164,11 +144,64 @@ bool FlightplanExport::Save(const Format& format, const QFlightplan& plan, QStri
     // Only a folder that took the plan is proposed next time.
     (m_settings.*format.setFolder)(QDir::cleanPath(QFileInfo(fileName).absolutePath()));
     if (fileName.size() > 5 && format.loadable(m_settings.getSimulatorId()) &&
-        m_prompt.Ask(QStringLiteral("Nimbrava - Flight planner"),
-                     QStringLiteral("Would you like to send the flight plan to FS?"))) {
+        m_prompt.Ask(kPlannerTitle, QStringLiteral("Would you like to send the flight plan to FS?"))) {
         send << fileName;
     }
     return true;
+}
+
+void FlightplanExport::WriteWindFile(const QFlightplan& plan)
+{
+    QString windFolder = m_settings.getPmdgExportFolder();
+    const bool asked = windFolder.isEmpty();
+    if (asked) {
+        windFolder = AskWindFolder(plan);
+        if (windFolder.isEmpty()) {
+            return;
+        }
+    }
+    const QString fileName = FlightplanWorker::PmdgWindFileName(plan, windFolder);
+    QString reason;
+    if (!MakeFolderOf(fileName, reason)) {
+        ShowFailure(QStringLiteral("wind file"), fileName, reason);
+        return;
+    }
+    PlanFiles::PmdgWindGaps gaps;
+    if (!m_worker->WritePmdgWindFile(plan, windFolder, &gaps)) {
+        const QString reason = m_worker->LastWriteError();
+        ShowFailure(QStringLiteral("wind file"), fileName,
+                    gaps.IsEmpty() ? reason : reason + QStringLiteral(".\n") + gaps.Text());
+        return;
+    }
+    // Only a folder that took the file is kept, as the plans' folders are.
+    if (asked) {
+        m_settings.setPathExportPmdg(windFolder);
+    }
+    if (!gaps.IsEmpty()) {
+        // What the upper air does not give is left to the aircraft, and the user hears which.
+        m_prompt.ShowPlainText(UserPrompt::Icon::Warning, kPlannerTitle,
+                               QStringLiteral("Wind file %1 written with %2 of %3 points:\n%4")
+                                   .arg(QDir::toNativeSeparators(fileName))
+                                   .arg(gaps.written)
+                                   .arg(plan.waypoints.size())
+                                   .arg(gaps.Text()));
+    }
+}
+
+QString FlightplanExport::AskWindFolder(const QFlightplan& plan)
+{
+    const QString name = FlightplanWorker::FileNameIdents(plan) + QStringLiteral(".wx");
+    const QString text =
+        QStringLiteral("No folder is set for the wind file %1, so it can not be written. The folder is set in the "
+                       "settings, tab \"Export/Flight Plan\", \"PMDG Wind/Plans\"; while that is empty the wind "
+                       "file goes below the simulator folder (tab \"General\", \"Path to Sim FSX/P3D/XPlane\"), "
+                       "in PMDG/WX.\n\nChoose a folder for the wind file now? No leaves it unwritten.")
+            .arg(name);
+    if (!m_prompt.Ask(kPlannerTitle, text)) {
+        return {};
+    }
+    return m_prompt.ChooseFolder(QStringLiteral("Select PMDG path"),
+                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 void FlightplanExport::ShowFailure(const QString& what, const QString& fileName, const QString& reason)

@@ -29,6 +29,11 @@ private:
     // written there. False when the user cancelled the dialog, which ends the export.
     struct Format;
     bool Save(const Format& format, const QFlightplan& plan, QStringList& send);
+    // The wind file into the folder set for it; with none set, the user is told which file is not
+    // written and where the folder is set, and may choose one, which is kept once the file is in it.
+    void WriteWindFile(const QFlightplan& plan);
+    // The folder chosen for the wind file; empty when the user would not choose one.
+    QString AskWindFolder(const QFlightplan& plan);
     // The box of a file not written: what it is, the file and why.
     void ShowFailure(const QString& what, const QString& fileName, const QString& reason);
 

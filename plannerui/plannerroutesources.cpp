@@ -68,7 +68,7 @@ void PlannerRouteSources::FetchLogo()
     emit sigDebugString(QStringLiteral("(FlightPlanner) - loading from ") + address, 1);
     // The window goes on while the logo comes; the download reports its end and deletes itself.
     m_logoDownload = new DownloadManager(m_settings, this);
-    m_logoDownload->setTransferTimeout(m_routeProvider->TransferTimeout());
+    m_logoDownload->setTransferLimits(m_routeProvider->Limits());
     connect(m_logoDownload, &DownloadManager::sigDownloadProgress, this, &PlannerRouteSources::sigProgressBar);
     connect(m_logoDownload, &DownloadManager::finished, this, [this, logoFile](const QString& fileOrError, int code) {
         m_logoDownload = nullptr;

@@ -8,6 +8,7 @@
 #include "flightplanner/routefactorybase.h"
 #include "flightplanner/routefindertext.h"
 #include "flightplanner/routefpd.h"
+#include "navdata/plantextlimit.h"
 #include "navdata/qflightplan.h"
 #include "plannerui/dialogroutefinder.h"
 #include "plannerui/dialogroutes.h"
@@ -90,6 +91,12 @@ bool RouteImport::PasteRouteFinder(QFlightplan& plan)
         m_prompt.Show(UserPrompt::Icon::Warning, QObject::tr("Nimbrava - Flight planner"),
                       QObject::tr("No RouteFinder route in the pasted text: no line holds a waypoint with its "
                                   "latitude and longitude."));
+        return false;
+    }
+    const QString tooLong = PlanTextLimit::Check(pasted);
+    if (!tooLong.isEmpty()) {
+        m_prompt.Show(UserPrompt::Icon::Warning, QObject::tr("Nimbrava - Flight planner"),
+                      QObject::tr("The pasted RouteFinder route is not taken: %1.").arg(tooLong));
         return false;
     }
     // The pasted route flies the level and shows the units the window's plan has.

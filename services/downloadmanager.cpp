@@ -8,15 +8,16 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QThread>
+#include <QTimer>
 
 #include "services/settings.h"
+#include "services/transferbound.h"
 #include "services/userprompt.h"
 #include "services/writewhole.h"
 
 namespace {
 
 const QByteArray kUserAgent = QByteArrayLiteral("Nimbrava 3.0");
-const QString kTimeoutText = QStringLiteral("Transfer timed out: no data received in time");
 
 // Reply headers whose values must not reach the log.
 bool IsSecretHeader(const QByteArray& name)
@@ -51,8 +52,6 @@ QByteArray DownloadManager::UserAgent()
 DownloadManager::DownloadManager(Settings* settings, QObject* parent)
     : QObject(parent), m_settings(settings), m_manager(new QNetworkAccessManager(this))
 {
-    m_chainTimer.setSingleShot(true);
-    connect(&m_chainTimer, &QTimer::timeout, this, &DownloadManager::chainTimedOut);
 }
 
 DownloadManager::~DownloadManager()
@@ -66,7 +65,12 @@ DownloadManager::~DownloadManager()
 
 void DownloadManager::setTransferTimeout(int milliseconds)
 {
-    m_transferTimeoutMs = milliseconds;
+    m_limits.stallMs = milliseconds;
+}
+
+void DownloadManager::setTransferLimits(const TransferLimits& limits)
+{
+    m_limits = limits;
 }
 
 void DownloadManager::setPrompt(UserPrompt* prompt)
@@ -222,7 +226,7 @@ void DownloadManager::warn(const QString& title, const QString& text)
 }
 
 void DownloadManager::startGet(const QUrl& url, const QByteArray& authorization,
-                               std::function<void(QNetworkReply* reply, bool timedOut)> finish,
+                               std::function<void(QNetworkReply* reply, const TransferBound& bound)> finish,
                                const Validators& known)
 {
     QNetworkRequest request = makeRequest(url);
@@ -236,36 +240,27 @@ void DownloadManager::startGet(const QUrl& url, const QByteArray& authorization,
         request.setRawHeader("If-None-Match", known.etag);
     }
     QNetworkReply* reply = m_manager->get(request);
-    auto* stallTimer = new QTimer(reply);
-    stallTimer->setSingleShot(true);
-    auto timedOut = std::make_shared<bool>(false);
+    TransferBound* bound = TransferBound::Arm(reply, m_limits);
     connect(reply, &QNetworkReply::downloadProgress, this, &DownloadManager::downloadProgress);
-    connect(reply, &QNetworkReply::downloadProgress, stallTimer, [stallTimer] { stallTimer->start(); });
-    connect(stallTimer, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
-        reply->abort();
-    });
     // Queued, so that finish never runs inside the call that started the transfer; once, as a reply
     // that has ended already is finished by hand too.
     auto ended = std::make_shared<bool>(false);
-    const auto end = [this, reply, stallTimer, timedOut, ended, finish = std::move(finish)] {
+    const auto end = [this, reply, bound, ended, finish = std::move(finish)] {
         if (*ended) {
             return;
         }
         *ended = true;
-        stallTimer->stop();
         QObject::disconnect(reply, nullptr, this, nullptr);
-        finish(reply, *timedOut);
+        finish(reply, *bound);
     };
     connect(reply, &QNetworkReply::finished, this, end, Qt::QueuedConnection);
     if (reply->isFinished()) {
         QMetaObject::invokeMethod(this, end, Qt::QueuedConnection);
     }
     m_clock.start();
-    stallTimer->start(m_transferTimeoutMs);
 }
 
-int DownloadManager::concludeGet(QNetworkReply* reply, const QUrl& url, bool timedOut, QByteArray* body,
+int DownloadManager::concludeGet(QNetworkReply* reply, const QUrl& url, const TransferBound& bound, QByteArray* body,
                                  QList<QByteArray>* headerNames, QFile* file)
 {
     if (headerNames) {
@@ -278,9 +273,9 @@ int DownloadManager::concludeGet(QNetworkReply* reply, const QUrl& url, bool tim
     int code = reply->error();
     QString text = ReplyErrorText(*reply, url);
     m_lastHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (timedOut) {
+    if (bound.TimedOut()) {
         code = QNetworkReply::TimeoutError;
-        text = kTimeoutText;
+        text = bound.Text();
     }
     if (code != QNetworkReply::NoError) {
         qDebug().noquote() << QStringLiteral("Download of %1 failed: %2\n").arg(LogAddress(url), text);
@@ -305,12 +300,13 @@ int DownloadManager::concludeGet(QNetworkReply* reply, const QUrl& url, bool tim
 void DownloadManager::fetch(const QString& url, FetchDone done)
 {
     const QUrl address(url, QUrl::TolerantMode);
-    startGet(address, QByteArray(), [this, address, done = std::move(done)](QNetworkReply* reply, bool timedOut) {
-        QByteArray body;
-        const int code = concludeGet(reply, address, timedOut, &body, nullptr, nullptr);
-        reply->deleteLater();
-        done(code, code == QNetworkReply::NoError ? body : QByteArray());
-    });
+    startGet(address, QByteArray(),
+             [this, address, done = std::move(done)](QNetworkReply* reply, const TransferBound& bound) {
+                 QByteArray body;
+                 const int code = concludeGet(reply, address, bound, &body, nullptr, nullptr);
+                 reply->deleteLater();
+                 done(code, code == QNetworkReply::NoError ? body : QByteArray());
+             });
 }
 
 void DownloadManager::fetchIfChanged(const QString& url, const Validators& known, ConditionalDone done)
@@ -318,9 +314,9 @@ void DownloadManager::fetchIfChanged(const QString& url, const Validators& known
     const QUrl address(url, QUrl::TolerantMode);
     startGet(
         address, QByteArray(),
-        [this, address, known, done = std::move(done)](QNetworkReply* reply, bool timedOut) {
+        [this, address, known, done = std::move(done)](QNetworkReply* reply, const TransferBound& bound) {
             QByteArray body;
-            const int code = concludeGet(reply, address, timedOut, &body, nullptr, nullptr);
+            const int code = concludeGet(reply, address, bound, &body, nullptr, nullptr);
             // Without a cache the network layer hands a 304 on as it came: no error, no body.
             const bool notModified = code == QNetworkReply::NoError && m_lastHttpStatus == 304;
             Validators validators;
@@ -351,8 +347,8 @@ void DownloadManager::fetchToFile(const QString& url, const QString& fileName, s
     }
     const QUrl address(url, QUrl::TolerantMode);
     startGet(address, QByteArray(),
-             [this, address, file, fileName, done = std::move(done)](QNetworkReply* reply, bool timedOut) {
-                 int code = concludeGet(reply, address, timedOut, nullptr, nullptr, file.get());
+             [this, address, file, fileName, done = std::move(done)](QNetworkReply* reply, const TransferBound& bound) {
+                 int code = concludeGet(reply, address, bound, nullptr, nullptr, file.get());
                  reply->deleteLater();
                  file->close();
                  if (code == QNetworkReply::NoError && file->error() != QFileDevice::NoError) {
@@ -377,11 +373,12 @@ void DownloadManager::fetchWithAuth(const QString& url, const QString& key, Auth
     }
     // Without a key no Authorization header goes out at all; an empty "Basic " is refused by servers.
     const QByteArray authorization = key.isEmpty() ? QByteArray() : QByteArrayLiteral("Basic ") + key.toLocal8Bit();
-    startGet(address, authorization, [this, address, done = std::move(done)](QNetworkReply* reply, bool timedOut) {
-        QByteArray body;
-        QList<QByteArray> headerNames;
-        const int code = concludeGet(reply, address, timedOut, &body, &headerNames, nullptr);
-        reply->deleteLater();
-        done(code, code == QNetworkReply::NoError ? body : QByteArray(), headerNames);
-    });
+    startGet(address, authorization,
+             [this, address, done = std::move(done)](QNetworkReply* reply, const TransferBound& bound) {
+                 QByteArray body;
+                 QList<QByteArray> headerNames;
+                 const int code = concludeGet(reply, address, bound, &body, &headerNames, nullptr);
+                 reply->deleteLater();
+                 done(code, code == QNetworkReply::NoError ? body : QByteArray(), headerNames);
+             });
 }

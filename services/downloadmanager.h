@@ -5,11 +5,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+
+#include "services/transferbound.h"
 
 class QNetworkAccessManager;
 class QSaveFile;
@@ -20,7 +21,8 @@ class UserPrompt;
 
 // The program's HTTP fetcher; nothing here waits. A fetch ends by calling back on the manager's
 // thread; a chain downloads appended addresses one after another into the temp folder, emits
-// finished once and deletes itself. Every request gives up after a stretch without data (a timeout error). A
+// finished once and deletes itself. Every request fails with a timeout error after a stretch
+// without data and once its whole transfer has taken too long (TransferLimits::Download unless set). A
 // chain download is written aside and put in place under its own name only when whole, so a
 // failed one leaves no file behind and the next download of that name reuses it.
 class DownloadManager : public QObject
@@ -72,7 +74,10 @@ public:
     // Adds an address to the chain; the text is not used.
     void append(const QUrl& url, const QString& unused = QString());
 
+    // The stall's limit alone; setTransferLimits sets both. For the transfers started after it.
     void setTransferTimeout(int milliseconds);
+    void setTransferLimits(const TransferLimits& limits);
+    const TransferLimits& transferLimits() const { return m_limits; }
     // Where a warning goes on the GUI thread; not owned. Without one, and on other threads, the
     // warning is only logged.
     void setPrompt(UserPrompt* prompt);
@@ -110,19 +115,18 @@ public slots:
     void downloadReadyRead();
 
 private:
-    // Sends one GET whose transfer gives up after the timeout without data; finish runs when it
-    // has ended, with whether it timed out, and takes the reply.
+    // Sends one GET held to the limits; finish runs when it has ended, with the bound that says
+    // whether one of them struck, and takes the reply.
     void startGet(const QUrl& url, const QByteArray& authorization,
-                  std::function<void(QNetworkReply* reply, bool timedOut)> finish,
+                  std::function<void(QNetworkReply* reply, const TransferBound& bound)> finish,
                   const Validators& known = Validators());
     // The code and last error of an ended reply; the body goes to the file when one is given,
     // else into body.
-    int concludeGet(QNetworkReply* reply, const QUrl& url, bool timedOut, QByteArray* body,
+    int concludeGet(QNetworkReply* reply, const QUrl& url, const TransferBound& bound, QByteArray* body,
                     QList<QByteArray>* headerNames, QFile* file);
     QNetworkRequest makeRequest(const QUrl& url) const;
     QString chainTargetFile(const QUrl& url);
     void warn(const QString& title, const QString& text);
-    void chainTimedOut();
     // The chain's current download failed: its text stands in for the file and is reported.
     void failCurrent(int code, const QString& text);
 
@@ -141,8 +145,8 @@ private:
     // Set when the current chain download could not be written; its text then.
     QString m_writeError;
     QElapsedTimer m_clock;
-    QTimer m_chainTimer;
-    bool m_chainTimedOut = false;
-    int m_transferTimeoutMs = 60000;
+    // The chain's current download held to the limits; a child of its reply.
+    TransferBound* m_chainBound = nullptr;
+    TransferLimits m_limits = TransferLimits::Download();
     UserPrompt* m_prompt = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -77,14 +78,13 @@ void DownloadManager::startNextDownload()
             m_output.reset();
             continue;
         }
-        m_chainTimedOut = false;
         m_currentReply = m_manager->get(makeRequest(url));
+        m_chainBound = TransferBound::Arm(m_currentReply, m_limits);
         connect(m_currentReply, &QNetworkReply::downloadProgress, this, &DownloadManager::downloadProgress);
         connect(m_currentReply, &QNetworkReply::finished, this, &DownloadManager::downloadFinished);
         connect(m_currentReply, &QNetworkReply::readyRead, this, &DownloadManager::downloadReadyRead);
         qDebug().noquote() << QStringLiteral("Downloading %1...\n").arg(LogAddress(url));
         m_clock.start();
-        m_chainTimer.start(m_transferTimeoutMs);
         return;
     }
     qDebug().noquote()
@@ -103,9 +103,6 @@ void DownloadManager::failCurrent(int code, const QString& text)
 
 void DownloadManager::downloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
-    if (m_currentReply && sender() == m_currentReply) {
-        m_chainTimer.start(m_transferTimeoutMs);
-    }
     emit sigDownloadProgress(bytesReceived, bytesTotal, ProgressText(bytesReceived, m_clock.elapsed()));
 }
 
@@ -121,28 +118,19 @@ void DownloadManager::downloadReadyRead()
     }
 }
 
-void DownloadManager::chainTimedOut()
-{
-    if (m_currentReply) {
-        m_chainTimedOut = true;
-        m_currentReply->abort();
-    }
-}
-
 void DownloadManager::downloadFinished()
 {
     QNetworkReply* reply = m_currentReply;
     if (!reply) {
         return;
     }
-    m_chainTimer.stop();
     downloadReadyRead();
     int code = reply->error();
     QString text = ReplyErrorText(*reply, reply->request().url());
     m_lastHttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_chainTimedOut) {
+    if (m_chainBound && m_chainBound->TimedOut()) {
         code = QNetworkReply::TimeoutError;
-        text = QStringLiteral("Transfer timed out: no data received in time");
+        text = m_chainBound->Text();
     }
     if (!m_writeError.isEmpty()) {
         code = kLocalFileError;
@@ -161,6 +149,7 @@ void DownloadManager::downloadFinished()
         ++m_downloadedCount;
     }
     m_currentReply = nullptr;
+    m_chainBound = nullptr;
     reply->deleteLater();
     startNextDownload();
 }

@@ -62,25 +62,6 @@ QByteArray WithoutCredentials(const QByteArray& bytes)
     return kept;
 }
 
-QString CoordinateText(const QGeoCoordinate& coordinate)
-{
-    // arg() without %L is locale-independent: always a decimal point.
-    return QStringLiteral("%1:%2").arg(coordinate.latitude(), 0, 'g', 6).arg(coordinate.longitude(), 0, 'g', 6);
-}
-
-// A value as the ini file spells it.
-QString SettingText(SettingKey key, const QVariant& value)
-{
-    switch (SettingInfo(key).type) {
-    case SettingType::Coordinate:
-        return CoordinateText(value.value<QGeoCoordinate>());
-    case SettingType::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return value.toString();
-    }
-}
-
 // How long the end of the program waits for tokens still on their way to the protected storage:
 // the keychain's own bound for each of the two.
 constexpr unsigned long kCredentialDrainMs = 2 * 10000 + 1000;
@@ -157,8 +138,10 @@ Settings::Settings(const QString& fileName, Environment environment, QObject* pa
         m_values[i] = SettingDefault(static_cast<SettingKey>(i));
     }
     load(fileName);
-    if (IsMainFile(fileName))
+    if (IsMainFile(fileName)) {
         readChosenProfile();
+        reportLostValues(AbsolutePath(fileName));
+    }
     chooseWeatherServer();
     m_started = true;
 }
@@ -263,9 +246,10 @@ void Settings::load(const QString& fileName)
         problems << QStringLiteral("(Settings) - %1 could not be read completely (%2)")
                         .arg(QFileInfo(path).fileName(), tr("a line cannot be read: %1").arg(damagedLines.first().shown));
     }
-    // What the damage may have taken: the keys its last good copy holds.
+    // What the damage may have taken: the keys its last good copy holds. The main file is compared
+    // with its copy at every start: a file cut at a line's end or emptied reads whole.
     IniValues lastGood;
-    if (damaged && contents.Usable()) {
+    if ((damaged && contents.Usable()) || mainFile) {
         const IniContents copy = ReadIniFile(lastGoodCopyPath(path));
         if (copy.status == IniContents::Status::Ok && !copy.endsMidLine)
             lastGood = copy.values;
@@ -300,8 +284,26 @@ void Settings::load(const QString& fileName)
             if (!warning.isEmpty()) {
                 problems << warning;
                 notRead << name;
-            } else if (damaged && !m_file.contains(name) && lastGood.contains(name)) {
+            } else if (damaged && !mainFile && !m_file.contains(name) && lastGood.contains(name)) {
+                // The main file's lost values are named with the copy's values (findLostValues).
                 notRead << name;
+            }
+        }
+        if (mainFile) {
+            QSet<QString> given;
+            for (auto it = m_file.constBegin(); it != m_file.constEnd(); ++it) {
+                if (!notRead.contains(it.key()))
+                    given.insert(it.key());
+            }
+            if (!m_started) {
+                m_lost.clear();
+                if (contents.exists && contents.status != IniContents::Status::Unreadable)
+                    findLostValues(lastGood, given);
+            } else {
+                // Read again (the settings dialog): a value the file holds now is no longer lost.
+                for (auto it = m_lost.begin(); it != m_lost.end();) {
+                    it = given.contains(it.key()) ? m_lost.erase(it) : std::next(it);
+                }
             }
         }
         // A value that is not valid has a line of its own; what the damage took is named here.
@@ -362,12 +364,20 @@ void Settings::keepCopies(const QString& path, const QByteArray& original, const
             }
             m_goodCopies.insert(path);
         }
-        // A file read whole that lacks what its copy held (cut at a line's end, emptied by hand)
-        // does not replace it: the copy keeps what was lost.
+        // A file read whole that lost values its copy holds (cut at a line's end, emptied by hand)
+        // does not replace it: the copy keeps what was lost. The main file is compared by its
+        // values (findLostValues), a profile, which holds only what it sets, by its keys.
         const IniContents copy = ReadIniFile(goodCopy);
-        if (copy.status == IniContents::Status::Ok && !copy.endsMidLine &&
-            !HoldsAllOf(ParseIni(bytes).values, copy.values)) {
-            qDebug().noquote() << QStringLiteral("(Settings) - %1 lacks settings its copy %2 holds; the copy stays")
+        bool lost = false;
+        if (IsMainFile(path)) {
+            QMutexLocker lock(&m_mutex);
+            lost = !m_lost.isEmpty();
+        } else {
+            lost = copy.status == IniContents::Status::Ok && !copy.endsMidLine &&
+                   !HoldsAllOf(ParseIni(bytes).values, copy.values);
+        }
+        if (lost) {
+            qDebug().noquote() << QStringLiteral("(Settings) - %1 lost values its copy %2 holds; the copy stays")
                                       .arg(path, goodCopy);
             return;
         }
@@ -417,7 +427,13 @@ void Settings::keepCopies(const QString& path, const QByteArray& original, const
     // named, above all the recording of flights.
     QStringList turnedOff;
     QString turnedOffSource;
-    if (damaged && !refused) {
+    bool lostNamed = false;
+    if (IsMainFile(path)) {
+        QMutexLocker lock(&m_mutex);
+        lostNamed = !m_lost.isEmpty();
+    }
+    // The main file's lost values are named with the copy's values, which the user is offered.
+    if (damaged && !refused && !lostNamed) {
         const IniContents good = goodCopyExists ? ReadIniFile(goodCopy) : IniContents();
         const bool fromGoodCopy = good.status == IniContents::Status::Ok && !good.values.isEmpty();
         turnedOff = switchesOff(path, fromGoodCopy ? good.values : ParseIni(original).values);
@@ -684,12 +700,30 @@ bool Settings::save(const QString& fileName, SaveKind kind)
             values.insert(name, writtenValue(key));
             changed = true;
         }
+        if (mainFile) {
+            for (auto it = m_lost.constBegin(); it != m_lost.constEnd(); ++it) {
+                if (!it->key) {
+                    if (m_restoredKeys.contains(it.key()))
+                        values.insert(it.key(), m_restoredKeys.value(it.key()));
+                    continue;
+                }
+                // The value the loss left in use is none the user chose: the file stays without it,
+                // and the next start offers the copy's value again.
+                const int index = static_cast<int>(*it->key);
+                if (SettingText(*it->key, m_values[index]) == SettingText(*it->key, it->inUse))
+                    values.remove(it.key());
+            }
+        }
     }
     if (!changed) {
-        QMutexLocker lock(&m_mutex);
-        m_currentFile = path;
-        m_file = values;
-        m_readWithErrors.remove(path);
+        {
+            QMutexLocker lock(&m_mutex);
+            m_currentFile = path;
+            m_file = values;
+            m_readWithErrors.remove(path);
+        }
+        if (kind == SaveKind::User)
+            updateCopyAfterSave(path, values);
         return true;
     }
     QString error;
@@ -705,12 +739,21 @@ bool Settings::save(const QString& fileName, SaveKind kind)
         m_file = values;
         if (mainFile) {
             m_mainValues = values;
+            // A value the file holds now is saved: no longer lost.
+            for (auto it = m_lost.begin(); it != m_lost.end();) {
+                it = values.contains(it.key()) ? m_lost.erase(it) : std::next(it);
+            }
+            for (auto it = m_restoredKeys.begin(); it != m_restoredKeys.end();) {
+                it = values.contains(it.key()) ? m_restoredKeys.erase(it) : std::next(it);
+            }
         } else {
             const QStringList held = values.keys();
             m_profileBase.insert(path, ProfileBase{m_values, QSet<QString>(held.begin(), held.end())});
         }
         m_readWithErrors.remove(path);
     }
+    if (kind == SaveKind::User)
+        updateCopyAfterSave(path, values);
     if (!mainFile && !existing.exists)
         emit profileFilesChanged();
     return true;

@@ -9,11 +9,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "services/credentialstore.h"
@@ -104,12 +106,36 @@ public:
         // be read) that are off now, "Record flight" first; and that copy.
         QStringList turnedOff;
         QString turnedOffSource;
+        // Values of settings that nimbrava.ini lost at the start and its last good copy holds:
+        // the setting and the line that shows it with the copy's value and the value in use now,
+        // "Record flight" first; and that copy.
+        struct Lost
+        {
+            QString name;
+            QString shown;
+        };
+        QVector<Lost> lost;
+        QString lostCopy;
 
-        bool IsEmpty() const { return warnings.isEmpty() && refused.isEmpty(); }
-        // What the user is told, in words.
+        bool IsEmpty() const { return warnings.isEmpty() && refused.isEmpty() && lost.isEmpty(); }
+        // The user is asked whether to take the copy's values (restoreLostValues).
+        bool Asks() const { return !lost.isEmpty(); }
+        // What the user is told, in words; with lost values it ends in that question.
         QString Message() const;
+        // The choices of that question: the first takes the copy's values.
+        static QStringList LostChoices();
+        // The log line that names the lost values.
+        QString LostLine() const;
+
+    private:
+        QString LostPart() const;
     };
     LoadReport takeLoadReport();
+
+    // Puts the last good copy's values of the settings the start found lost back into use, those
+    // not changed since; a restored profile choice reads its profile. nimbrava.ini gets them at its
+    // next save. The number of settings restored.
+    int restoreLostValues();
 
     // Calls handed to the protected storage whose answers have not come back yet.
     int CredentialCallsPending() const;
@@ -365,6 +391,13 @@ private:
     // At the start: the profile nimbrava.ini names, read over the copy of its values there.
     void readChosenProfile();
     QString lastGoodCopyPath(const QString& path) const;
+    // At the start: the values of the main file's last good copy that the file did not give and
+    // that differ from the values in use now. given: the settings the file gave.
+    void findLostValues(const IniValues& copy, const QSet<QString>& given);
+    // After the chosen profile was read: what it gave is not lost; the rest goes into the report.
+    void reportLostValues(const QString& path);
+    // The user's save of a file: its last good copy takes the values written over its own.
+    void updateCopyAfterSave(const QString& path, const IniValues& written);
     // The switches of the file's block that are on in values and off in use now, as the user
     // knows them.
     QStringList switchesOff(const QString& path, const IniValues& values) const;
@@ -408,6 +441,20 @@ private:
         QSet<QString> held;
     };
     QHash<QString, ProfileBase> m_profileBase;
+    // The values nimbrava.ini lost at the start that its last good copy holds, by name: the copy's
+    // value and the value in use then (invalid for a key the program does not know). A save does
+    // not give the file such a value while it is still the one in use then, so that the copy's
+    // value is offered again at the next start; a value saved otherwise ends the entry.
+    struct LostValue
+    {
+        std::optional<SettingKey> key;
+        QVariant copy;
+        QVariant inUse;
+    };
+    QMap<QString, LostValue> m_lost;
+    // Keys the program does not know, taken back from the copy: the next save of nimbrava.ini
+    // writes them.
+    IniValues m_restoredKeys;
     // Files read with errors: only a save by the user writes them.
     QSet<QString> m_readWithErrors;
     // Files whose last good copy this session made, and the damaged contents already reported.

@@ -1,6 +1,7 @@
 #include "services/settingskey.h"
 
 #include <QGeoCoordinate>
+#include <QHash>
 #include <QStandardPaths>
 
 namespace {
@@ -174,4 +175,37 @@ QVariant CheckedSettingValue(SettingKey key, const QVariant& stored)
         break;
     }
     return stored.toString();
+}
+
+QString CoordinateText(const QGeoCoordinate& coordinate)
+{
+    // arg() without %L is locale-independent: always a decimal point.
+    return QStringLiteral("%1:%2").arg(coordinate.latitude(), 0, 'g', 6).arg(coordinate.longitude(), 0, 'g', 6);
+}
+
+QString SettingText(SettingKey key, const QVariant& value)
+{
+    switch (SettingInfo(key).type) {
+    case SettingType::Coordinate:
+        return CoordinateText(value.value<QGeoCoordinate>());
+    case SettingType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return value.toString();
+    }
+}
+
+std::optional<SettingKey> SettingKeyNamed(const QString& name)
+{
+    static const QHash<QString, SettingKey> keys = [] {
+        QHash<QString, SettingKey> byName;
+        for (int i = 0; i < SettingKeyCount; ++i) {
+            byName.insert(QString::fromLatin1(kKeys[i].name), static_cast<SettingKey>(i));
+        }
+        return byName;
+    }();
+    const auto found = keys.constFind(name);
+    if (found == keys.constEnd())
+        return std::nullopt;
+    return *found;
 }

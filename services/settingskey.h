@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
 
 #include <limits>
+#include <optional>
+
+class QGeoCoordinate;
 
 // Every key of the settings file: its block, type and default. Settings::load and Settings::save
 // walk this table in order, so a key added here is read and written without further code.
@@ -124,6 +128,13 @@ QVariant SettingDefault(SettingKey key);
 // text is no value of the key: not a whole number, or outside the key's range; not true, false, 1
 // or 0; not two numbers as latitude:longitude on the globe. Strings and bytes are taken as stored.
 QVariant CheckedSettingValue(SettingKey key, const QVariant& stored);
+
+// A value as the ini file spells it; a coordinate as "latitude:longitude".
+QString SettingText(SettingKey key, const QVariant& value);
+QString CoordinateText(const QGeoCoordinate& coordinate);
+
+// The key of that ini name ("group/key"); none for a name the program does not know.
+std::optional<SettingKey> SettingKeyNamed(const QString& name);
 
 // The user's Documents folder, without trailing slash.
 QString DocumentsFolder();

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressDialog>
 
@@ -48,7 +49,7 @@ Choice ChoiceOf(const Settings& settings)
 }
 
 // The reader of the add-on chosen for the rebuild with its folder and file names (empty: the
-// reader's own); no reader when none is chosen.
+// reader's own) and the add-on's name; no reader when none is chosen.
 struct Source
 {
     std::unique_ptr<NavdataBase> reader;
@@ -56,6 +57,7 @@ struct Source
     QString airports;
     QString waypoints;
     QString navaids;
+    QString name;
 };
 
 Source ChosenSource(const Choice& choice)
@@ -66,15 +68,33 @@ Source ChosenSource(const Choice& choice)
     const QString navaids = QStringLiteral("navaids.txt");
     if (choice.pmdg) {
         source = {std::make_unique<NavdataPMDG>(), choice.pmdgPath + QStringLiteral("/"), QString(), QString(),
-                  QString()};
+                  QString(), QStringLiteral("PMDG")};
     } else if (choice.carenado) {
         source = {std::make_unique<NavdataCarenado>(), choice.carenadoPath + QStringLiteral("/"), airports, waypoints,
-                  navaids};
+                  navaids, QStringLiteral("Carenado")};
     } else if (choice.aerosoft) {
         source = {std::make_unique<NavdataCarenado>(), choice.aerosoftPath + QStringLiteral("/"), airports, waypoints,
-                  navaids};
+                  navaids, QStringLiteral("Aerosoft Airbus")};
     }
     return source;
+}
+
+// How a rebuild ended; words is what the user is told when nothing was read.
+struct Outcome
+{
+    enum class Kind { Finished, NothingRead, Stopped };
+    Kind kind = Kind::Stopped;
+    QString words;
+};
+
+// What the user is told when the rebuild read no airport: the database in use stays.
+QString KeptWords(const QString& file)
+{
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(file));
+    return QFileInfo(file).size() > 0
+               ? QObject::tr("The navigation database in use, %1, stays as it was.").arg(shown)
+               : QObject::tr("No navigation database was made (%1); Nimbrava goes on with its built-in airports.")
+                     .arg(shown);
 }
 
 // What the rebuild tells the dialog; each runs on the window's thread.
@@ -88,9 +108,8 @@ struct RebuildReport
 };
 
 // The whole rebuild, on the task's thread: read the chosen add-on's files and build the new
-// database beside the old one, which it replaces only when whole. True when it ran to its end (or
-// had nothing to read).
-bool RebuildDatabase(BackgroundTask& task, const QString& file, const Choice& choice, const RebuildReport& report)
+// database beside the old one, which it replaces only when whole and holding airports.
+Outcome RebuildDatabase(BackgroundTask& task, const QString& file, const Choice& choice, const RebuildReport& report)
 {
     const auto log = [&task, &report](const QString& text, int level) {
         task.Post([&report, text, level] { report.log(text, level); });
@@ -104,23 +123,24 @@ bool RebuildDatabase(BackgroundTask& task, const QString& file, const Choice& ch
         QObject::connect(&step, &Step::sigDebugString, log);
     };
     Source source = ChosenSource(choice);
-    // Without a chosen add-on there is nothing to read: the database stays as it is.
+    // Without a chosen add-on there is nothing to read: the database is not touched (not even
+    // made), and the user learns why.
     if (!choice.use || !source.reader) {
-        DbManager db(file);
-        NavDbRebuild check(db);
-        relay(check);
-        if (!check.Connect()) {
-            return false;
-        }
-        task.Show([&task, &report] { report.showProgress(task); });
-        return true;
+        const QString why =
+            !choice.use ? QObject::tr("\"Use Airac Cycle\" is off, so no navigation data was read.")
+                        : QObject::tr("No add-on is chosen under \"Use Airac Cycle\" (PMDG, Carenado or Aerosoft "
+                                      "Airbus), so no navigation data was read.");
+        const QString words = why + QLatin1Char(' ') + KeptWords(file);
+        task.Post([&report, words] { report.status(words); });
+        log(QStringLiteral("(SQL-DB) - ") + words, 2);
+        return {Outcome::Kind::NothingRead, words};
     }
 
     NavDbBuild build(file);
     build.SetLeftForNextStart([&task] { return task.Detached(); });
     relay(build);
     if (!build.Begin()) {
-        return false;
+        return {};
     }
     task.Show([&task, &report] { report.showProgress(task); });
 
@@ -143,8 +163,19 @@ bool RebuildDatabase(BackgroundTask& task, const QString& file, const Choice& ch
         task.Show([&report, value, total, label] { report.progress(value, total, label); });
     };
     build.SetHooks(hooks);
-    return build.Finish({reader.Airports(), reader.Navaids(), reader.Waypoints(), source.folder}) ==
-           NavDbRebuild::Result::Finished;
+    switch (build.Finish({reader.Airports(), reader.Navaids(), reader.Waypoints(), source.folder})) {
+    case NavDbRebuild::Result::Finished:
+        return {Outcome::Kind::Finished, QString()};
+    case NavDbRebuild::Result::NoAirports:
+        return {Outcome::Kind::NothingRead,
+                QObject::tr("No airport was read from the %1 navigation data in %2, so the navigation database was "
+                            "not updated. %3\n\nCheck the folder under \"Use Airac Cycle\" and run Update DB again.")
+                    .arg(source.name, QDir::toNativeSeparators(QDir::cleanPath(source.folder)), KeptWords(file))};
+    case NavDbRebuild::Result::Canceled:
+    case NavDbRebuild::Result::Failed:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -239,21 +270,32 @@ void NavDbPage::Rebuild()
         connect(m_progress, &QProgressDialog::canceled, &task, &BackgroundTask::Cancel);
         m_progress->show();
     };
-    auto finished = std::make_shared<bool>(false);
+    auto outcome = std::make_shared<Outcome>();
     // The rebuild reads the files and fills the database on a thread of its own, with the
     // settings as just saved.
     m_rebuild = BackgroundTask::Start(
-        [file = DatabaseFile(*m_settings), choice = ChoiceOf(*m_settings), report, finished](BackgroundTask& task) {
-            *finished = RebuildDatabase(task, file, choice, *report);
+        [file = DatabaseFile(*m_settings), choice = ChoiceOf(*m_settings), report, outcome](BackgroundTask& task) {
+            *outcome = RebuildDatabase(task, file, choice, *report);
         });
-    connect(m_rebuild, &BackgroundTask::sigEnded, this, [this, report, finished] {
+    connect(m_rebuild, &BackgroundTask::sigEnded, this, [this, report, outcome] {
         m_rebuild = nullptr;
         CloseProgressLater(m_progress);
         m_widgets.update->setEnabled(true);
-        if (*finished) {
+        switch (outcome->kind) {
+        case Outcome::Kind::Finished: {
             const QString text = QStringLiteral("Database update finished. Please restart Nimbrava!");
             m_widgets.status->setText(text);
             m_prompt().Show(UserPrompt::Icon::Information, QStringLiteral("Nimbrava - Settings"), text);
+            break;
+        }
+        case Outcome::Kind::NothingRead:
+            // The user pressed Update DB and waits for its end: read nothing is said as plainly.
+            m_prompt().ShowPlainText(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"),
+                                     outcome->words);
+            break;
+        case Outcome::Kind::Stopped:
+            // Cancel and failures have said so in the status line and the log.
+            break;
         }
     });
 }

@@ -396,18 +396,21 @@ OptionsBinding::Option OptionsBinding::AiracSource(SettingKey key, QAbstractButt
                                                    bool (Settings::*get)() const, void (Settings::*set)(bool))
 {
     Settings* s = m_settings;
-    // The form checks one source even when none is set; only the user's choice sets one.
+    // The source shown chosen is the one stored, so that the rebuild reads the add-on the user sees:
+    // with none set none is shown chosen (the form checks one), and OK stores the one checked.
     return {key, source,
             [s, source, get] {
                 if ((s->*get)()) {
                     source->setChecked(true);
+                } else if (source->isChecked() && !s->getAiracPmdg() && !s->getAiracCarenado() &&
+                           !s->getAiracAerosoft()) {
+                    // The three exclude each other: one alone can be unchecked only so.
+                    source->setAutoExclusive(false);
+                    source->setChecked(false);
+                    source->setAutoExclusive(true);
                 }
             },
-            [this, s, source, set] {
-                if (CheckedAiracSource() != m_shownAiracSource) {
-                    (s->*set)(source->isChecked());
-                }
-            }};
+            [s, source, set] { (s->*set)(source->isChecked()); }};
 }
 
 OptionsBinding::Option OptionsBinding::Token(SettingKey key, QLineEdit* field, QString (Settings::*get)() const,
@@ -436,7 +439,6 @@ void OptionsBinding::ShowAll()
     // What the setting shows as: a box a coupling changed while loading counts as changed.
     m_fields.RememberShown();
     m_shownPmdgExport = m_ui.lineEdit_pathExportPDMG->text();
-    m_shownAiracSource = CheckedAiracSource();
 }
 
 void OptionsBinding::ShowTokens()
@@ -451,17 +453,6 @@ void OptionsBinding::ShowToken(QLineEdit* field, const QString& value, QString& 
         return;
     field->setText(value);
     shown = value;
-}
-
-const QAbstractButton* OptionsBinding::CheckedAiracSource() const
-{
-    for (const QAbstractButton* source :
-         {m_ui.radioButton_airac_pmdg, m_ui.radioButton_airac_carenado, m_ui.radioButton_airac_aerosoft}) {
-        if (source->isChecked()) {
-            return source;
-        }
-    }
-    return nullptr;
 }
 
 void OptionsBinding::StoreAll()

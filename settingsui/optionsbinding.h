@@ -89,16 +89,14 @@ private:
     bool HasWeatherServer() const;
     // The server choice leads to the user's own addresses when no server is set.
     void ShowServerChoice();
-    const QAbstractButton* CheckedAiracSource() const;
     void ShowToken(QLineEdit* field, const QString& value, QString& shown, bool keepEdit);
 
     Settings* m_settings;
     Ui_DialogSettings& m_ui;
     TypedFields& m_fields;
     PathsPage& m_paths;
-    // What the PMDG export field and the AIRAC source showed after the last loading.
+    // What the PMDG export field showed after the last loading.
     QString m_shownPmdgExport;
-    const QAbstractButton* m_shownAiracSource = nullptr;
     // What the token fields showed last. A token is stored only when its field was changed: one the
     // storage could not give (shown empty) must not be deleted by an unrelated OK.
     QString m_shownUserhash;

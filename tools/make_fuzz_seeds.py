@@ -151,6 +151,12 @@ def main():
                one_a_line.replace(b" TEMPO", b"\nTEMPO").replace(b"TAF EDDM ", b"EDDM "),
                b"TAF AMD\nEDDF 171530Z 1716/1818 09025G35KT\nEDDS 1715/1818 22005KT 9999\n",
                b"2026/12/17 15:00\n" + one_a_line.replace(b"\nTAF", b"\n2026/12/17 15:00\nTAF")]
+    # TAF lines indented as deep as their change groups (blanks, a tab), and lines ended by a lone CR.
+    indented = [b"TAF LOWI 171700Z 1718/1824 VRB03KT 9999 FEW045", b"TEMPO 1718/1722 4000 -SN BKN020",
+                b"TAF NZWN 171709Z 1718/1906 34025G40KT 9999 BKN025", b"RJTT 171704Z 1718/1824 33008KT 9999 FEW030",
+                b"FM180300 12010KT 9999 SCT020"]
+    layouts += [b"  " + b"\n  ".join(indented) + b"\n", b"\t" + b"\r\n\t".join(indented) + b"\r\n",
+                b"\r".join(indented) + b"\r", b"  " + b"\r  ".join(indented) + b"\r\r"]
     # Slow for a reader that walks a TAF again for each line: a long run of amendment words, then
     # many station lines; many short TAFs; long blank lines.
     deep = [b"TAF" + b" AMD" * 4000 + b"\n" + b"EDDF 171500Z 1715/1818\n" * 1500,
@@ -167,8 +173,12 @@ def main():
     unmarked = (b"# own upper-air address TIME:1797163200 AREA:50.0,51.0,8.0,8.0 STEP:1.0000,0.0000\n"
                 b"GRIB 13180 00000 99500 10080 99/// 06034 22008 0000110 07042 25025 8501500 00138 27040\n"
                 b"GRIB 13180 00000 99510 10080 99002 060// 22008 0000110 07042 25025 8501500 00138 27040\n")
+    # Answers of a 200 that are no upper air: empty, an error page, a file cut after its first line,
+    # and a page whose title never ends.
+    not_upper = [b"", b"<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>502</body>\r\n</html>\r\n",
+                 lines(upper)[0] + b"\n", b"<!DOCTYPE html><title>" + b"x" * 8000]
     write("upperair", [upper, data("weather/upperair_error.txt"), converted, unmarked] + lines(upper)[1:] +
-          literals("aviation/tst_grib.cpp", r"GRIB \d"))
+          literals("aviation/tst_grib.cpp", r"GRIB \d") + not_upper)
     stored_wind = gzip.compress(upper, mtime=0)
     write("storedupperair", [data("history/grib_0600.gz"), stored_wind, stored_wind[:len(stored_wind) // 2],
                              gzip.compress(data("weather/upperair_error.txt"), mtime=0), upper,
@@ -265,7 +275,10 @@ def main():
                                          ("airports.dat", "wpNavAPT.txt", "wpNavAID.txt", "wpNavFIX.txt"))])
     write("navdatacarenado", [SEPARATOR.join(data("navdata/carenado/" + name) for name in
                                              ("airports.txt", "navaids.txt", "waypoints.txt"))])
-    write("procedures", [data("navdata/PROC/EDDT.txt")])
+    # A SID named, and one with a point, longer than any real one: left out.
+    write("procedures", [data("navdata/PROC/EDDT.txt"),
+                         b"SID,ABC1A,26R,1\nIF,ABC,52.5,13.2\n\nSID," + b"N" * 300 + b",26R,1\nIF,ABC,52.5,13.2\n\n"
+                         b"SID,DEF1B,08L,1\nTF," + b"P" * 4000 + b",52.6,13.3\n\n"])
     write("infofile", [data("updates/nimbrava_v3_info.php"), data("services/typedvalue.ini")])
     write("historylist", [data("history/history_list.xml"), data("ui/history_list.xml")])
     write("plancoordinates", ["N47\u00b0 30' 0\",W122\u00b0 15' 0\",+429.00".encode("utf-8"),
@@ -278,7 +291,9 @@ def main():
                               b"Tracks are magnetic\n" + routefinder, b""])
     fpd = os.path.join(DATA, "flightplanner", "fpd")
     write("fpdreplies", [read(fpd, name) for name in sorted(os.listdir(fpd))] +
-          [b"<html><body>Down for maintenance</body></html>", b'{"message":"Internal error"}'])
+          [b"<html><body>Down for maintenance</body></html>", b'{"message":"Internal error"}',
+           # A node's name longer than any real one: that plan is left out.
+           read(fpd, "plans.json").replace(b'"Wurzburg"', b'"' + b"W" * 60000 + b'"')])
     plans = os.path.join(DATA, "flightplanner", "planfiles")
     fs2004 = (b"[flightplan]\r\ntitle=EDDF to EDDM\r\ncruising_altitude=24000\r\n"
               b"departure_id=EDDF, N50* 1.98', E8* 34.28', +000364.00\r\n"
@@ -286,14 +301,19 @@ def main():
               b"departure_name=Frankfurt, Main\r\n"
               b"waypoint.0=ED, RID, , RID, V, N49* 46.34', E8* 22.42', +000000.00,\r\n"
               b"waypoint.1=V, N49* 46.34', E8* 22.42', +0,\r\nwaypoint.3=ED, X, , X, N, N1*, E1*, +0,\r\n")
-    write("planfsx", [read(plans, name) for name in ("twoairports_fsx.pln", "pacific_fsx.pln")] +
+    # Idents and titles longer than any real one, as long as a seed may hold: refused.
+    long_texts = [read(plans, "twoairports_fsx.pln").replace(b">EDDM</ICAOIdent>", b">" + b"W" * 60000 + b"</ICAOIdent>"),
+                  read(plans, "twoairports_fsx.pln").replace(b"EDDF to EDDM", b"T" * 60000)]
+    long_fs9 = [read(plans, "twoairports_fs9.pln").replace(b"EDDF to EDDM", b"T" * 60000),
+                read(plans, "twoairports_fs9.pln").replace(b"ED, EDDM, ,EDDM,", b"ED, " + b"W" * 60000 + b", ,X,")]
+    write("planfsx", long_texts + [read(plans, name) for name in ("twoairports_fsx.pln", "pacific_fsx.pln")] +
           [b"<SimBase.Document><Descr>AceXML Document</Descr></SimBase.Document>",
            b"<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"x\">]><d>&a;</d>",
            # A title nesting 21,000 elements deep, left open: the largest a seed may be. The fuzz
            # run takes inputs of 512 KB for this target, so that it reaches 100,000 and more.
            b"<SimBase.Document><FlightPlan.FlightPlan><Title>" + b"<a>" * 21000])
     write("planfs9", [read(plans, name) for name in ("twoairports_fs9.pln", "pacific_fs9.pln", "pacific.fms")] +
-          [fs2004, b"[flightplan]\r\n"])
+          [fs2004, b"[flightplan]\r\n"] + long_fs9)
     write("weatherevents", [b'[{"date":"2026-12-13","title":"Storm front","icao":"EDDF"}]', b"[]"])
 
     cfgs = os.path.join(DATA, "aircraft", "cfg")

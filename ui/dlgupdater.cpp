@@ -109,6 +109,8 @@ void DlgUpdater::onStartDownload()
     m_ui->buttonBox->setEnabled(false);
     auto* manager = new DownloadManager(m_settings, this);
     manager->setPrompt(m_prompt);
+    // Far larger than a weather file, and watched by the user: a limit of its own.
+    manager->setTransferLimits(TransferLimits::Installer());
     connect(manager, &DownloadManager::sigDownloadProgress, this, &DlgUpdater::onProgressbar);
     // The installer, then its signature; the dialog's end takes a running download along.
     const QString signatureUrl = InstallerVerifier::SignatureUrl(installerUrl).toString();

@@ -51,6 +51,8 @@ MainToolbar::MainToolbar(QToolBar* toolbar, Settings* settings, QAction* loadEdi
     m_recordBox->setChecked(m_settings->getRecorderEnable());
     toolbar->addWidget(m_recordBox);
     connect(m_recordBox, &QCheckBox::toggled, this, [this](bool on) { m_settings->setRecorderEnable(on); });
+    connect(&profiles, &ProfileSwitch::valuesRestored, this,
+            [this] { m_recordBox->setChecked(m_settings->getRecorderEnable()); });
 }
 
 void MainToolbar::SetAircraftTitle(const QString& title, const QString& checklist, bool known)

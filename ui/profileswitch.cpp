@@ -127,18 +127,52 @@ void ProfileSwitch::ReportSettingsProblems()
     for (const QString& line : report.refused + report.warnings) {
         m_controller->OnDebugString(line, 2);
     }
+    if (report.Asks()) {
+        m_controller->OnDebugString(report.LostLine(), 2);
+    }
     if (report.IsEmpty()) {
         return;
     }
     // Told once for each damaged file, and at each refused profile. Once the window is up, through
     // the prompt the controller uses then; file names are shown as they are.
     const QString text = report.Message();
-    QTimer::singleShot(0, this, [this, text] {
-        if (m_controller) {
-            m_controller->GetPrompt()->ShowPlainText(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"),
-                                                     text);
+    const bool asks = report.Asks();
+    QTimer::singleShot(0, this, [this, text, asks] {
+        if (!m_controller) {
+            return;
+        }
+        UserPrompt* prompt = m_controller->GetPrompt();
+        if (!asks) {
+            prompt->ShowPlainText(UserPrompt::Icon::Warning, QStringLiteral("Nimbrava - Settings"), text);
+            return;
+        }
+        if (prompt->AskChoice(QStringLiteral("Nimbrava - Settings"), text, Settings::LoadReport::LostChoices()) == 0) {
+            TakeLostValues();
+        } else {
+            m_controller->OnDebugString(QStringLiteral("(Settings) - The last good copy's values were not taken: "
+                                                       "the defaults stay in use, nimbrava.ini is not given them"),
+                                        1);
         }
     });
+}
+
+void ProfileSwitch::TakeLostValues()
+{
+    const int restored = m_settings->restoreLostValues();
+    // The user's answer: nimbrava.ini is written whole, and its copy follows.
+    const bool saved = m_settings->save(kMainSettingsFile, Settings::SaveKind::User);
+    ShowProfileInUse();
+    emit valuesRestored();
+    if (m_controller) {
+        m_controller->OnDebugString(
+            saved ? QStringLiteral("(Settings) - The last good copy's values of %1 settings are in use again and "
+                                   "saved in nimbrava.ini")
+                        .arg(restored)
+                  : QStringLiteral("(Settings) - The last good copy's values of %1 settings are in use again; "
+                                   "nimbrava.ini could not be saved")
+                        .arg(restored),
+            1);
+    }
 }
 
 bool ProfileSwitch::IsFirstStart()

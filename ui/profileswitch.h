@@ -48,8 +48,14 @@ public:
     // Opens the wizard without waiting for it: the start goes on meanwhile.
     void OpenFirstStartWizard();
     // The settings values that fell back to their defaults and the profiles that were refused go
-    // to the log and into a box; kept until the controller is there to report them.
+    // to the log and into a box; kept until the controller is there to report them. Values
+    // nimbrava.ini lost that its last good copy holds are offered back in that box.
     void ReportSettingsProblems();
+
+signals:
+    // The last good copy's values were put back into use at the user's answer: what shows a
+    // setting outside the settings dialog shows it anew.
+    void valuesRestored();
 
 public slots:
     // Switches to the profile; one that is refused leaves the one in use, and the user is told.
@@ -60,6 +66,8 @@ public slots:
     void OnOpenBasicSettings();
 
 private:
+    void TakeLostValues();
+
     Settings* m_settings;
     QWidget* m_window;
     ModalRunner& m_runner;

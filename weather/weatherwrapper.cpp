@@ -324,13 +324,23 @@ void WeatherWrapper::ClearGribs()
     ++m_reportsVersion;
 }
 
-void WeatherWrapper::ReplaceGribs(const QString& text)
+int WeatherWrapper::UpperAirReportCount(const QString& text)
+{
+    return static_cast<int>(WeatherManager::UpperAirReportCount(QStringToWString(text)));
+}
+
+int WeatherWrapper::ReplaceGribs(const QString& text)
 {
     const std::wstring wide = QStringToWString(text);
+    // Read before anything goes: what is no upper air leaves the upper air in use as it was.
+    const int reports = static_cast<int>(WeatherManager::UpperAirReportCount(wide));
+    if (reports == 0)
+        return 0;
     QMutexLocker lock(&m_lock);
     GribManager::ClearGribs();
     WeatherManager::Initialize(wide, SectionKind::Grib, false);
     ++m_reportsVersion;
+    return reports;
 }
 
 void WeatherWrapper::SetUpperAirOff(std::function<bool()> off)

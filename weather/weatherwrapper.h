@@ -90,8 +90,12 @@ public:
     // Drops the upper air: the weather in use changed to another time.
     void ClearGribs();
     // The upper air in use replaced whole by the reports of text, in one step: no lookup meanwhile
-    // finds none, or a mix of the old and the new.
-    void ReplaceGribs(const QString& text);
+    // finds none, or a mix of the old and the new. A text without an upper-air report (an empty
+    // answer, an error page, a file cut after its first line) replaces nothing: 0 then, else the
+    // number of reports.
+    int ReplaceGribs(const QString& text);
+    // The upper-air reports text holds, as ReplaceGribs and an upper-air section read them.
+    static int UpperAirReportCount(const QString& text);
     // Asked at each upper-air look-up; true: no upper-air report is handed out, so the winds
     // come from the surface reports only. Without one the upper air is used.
     void SetUpperAirOff(std::function<bool()> off);

@@ -118,6 +118,8 @@ private slots:
     void failures();
     void fullDisk_data();
     void fullDisk();
+    void sizeBound_data();
+    void sizeBound();
 };
 
 void TestAircraftConfigStore::roundTrip_data()
@@ -676,6 +678,48 @@ void TestAircraftConfigStore::failures()
         QVERIFY(QFileInfo(path).isDir());
     else
         QCOMPARE(ReadFile(path), content);
+}
+
+void TestAircraftConfigStore::sizeBound_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("1 MB") << 1024 * 1024 << true;
+    QTest::newRow("1 MB and a byte") << 1024 * 1024 + 1 << false;
+}
+
+// A profile holds a few kB: up to 1 MB a file is read as one (here its rest a comment), a larger one
+// is refused unread, by the open and by a save over it alike, and stays as it is.
+void TestAircraftConfigStore::sizeBound()
+{
+    QFETCH(int, size);
+    QFETCH(bool, read);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("padded.cfg"));
+    QByteArray content = "Name=Padded\n[Speeds]\ncruiseSpeed=130\n;";
+    content += QByteArray(size - content.size() - 1, 'x') + '\n';
+    QCOMPARE(content.size(), size);
+    QVERIFY(WriteBytes(path, content));
+
+    AircraftConfigStore store;
+    QCOMPARE(store.LoadAircraftConfig(path), read);
+    if (read)
+        QCOMPARE(store.GetAircraft().cruiseSpeed, 130);
+    QCOMPARE(store.SaveAircraftConfig(path, FullRecord()), read);
+    if (read) {
+        QVERIFY(store.LoadAircraftConfig(path));
+        QCOMPARE(store.GetAircraft().cruiseSpeed, FullRecord().cruiseSpeed);
+        return;
+    }
+    QCOMPARE(
+        store.GetLastError(),
+        QStringLiteral("The aircraft profile %1 cannot be read or is badly formed; it is left as it is. Reason: it "
+                       "holds %2 bytes, far more than an aircraft profile does (at most 1048576), so it was not "
+                       "read")
+            .arg(path)
+            .arg(size));
+    QCOMPARE(ReadFile(path), content);
 }
 
 void TestAircraftConfigStore::fullDisk_data()

@@ -160,3 +160,26 @@ inline Aircraft FullProfile()
 // The payload table as FullProfile shows it.
 inline const QStringList kFullProfilePayload{QStringLiteral("Pilot|170|250.5|Pilot"),
                                              QStringLiteral("Forward Cargo|1200|6000|Cargo")};
+
+// The C172 profile open in a shown editor, its cruise speed of 122 typed over (130 unless given)
+// as the user does it.
+inline void TypeCruiseSpeed(Editor& editor, const QString& path, const QString& speed = QStringLiteral("130"))
+{
+    editor.prompt.paths << path;
+    editor.Trigger(QStringLiteral("actionLoad"));
+    editor.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.window));
+    QLineEdit* edit = editor.Edit(QStringLiteral("lineEdit_CruiseSpeed"));
+    QCOMPARE(edit->text(), QStringLiteral("122"));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, speed);
+    QCOMPARE(edit->text(), speed);
+}
+
+// The cruise speed of the profile (or recovery copy) at the path; -1 when it cannot be read.
+inline int CruiseSpeedIn(const QString& path)
+{
+    AircraftConfigStore store;
+    return store.LoadAircraftConfig(path) ? store.GetAircraft().cruiseSpeed : -1;
+}

@@ -973,32 +973,6 @@ void TestMainWindowAircraftConfig::checklistChooser()
              QStringLiteral("/home/pilot/checklists/new.pdf"));
 }
 
-namespace {
-
-// The C172 profile open in a shown editor, its cruise speed of 122 typed over with 130 as the user
-// does it.
-void TypeCruiseSpeed(Editor& editor, const QString& path)
-{
-    editor.prompt.paths << path;
-    editor.Trigger(QStringLiteral("actionLoad"));
-    editor.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(editor.window));
-    QLineEdit* speed = editor.Edit(QStringLiteral("lineEdit_CruiseSpeed"));
-    QCOMPARE(speed->text(), QStringLiteral("122"));
-    QTest::mouseClick(speed, Qt::LeftButton);
-    QTest::keyClick(speed, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(speed, QStringLiteral("130"));
-    QCOMPARE(speed->text(), QStringLiteral("130"));
-}
-
-int CruiseSpeedIn(const QString& path)
-{
-    AircraftConfigStore store;
-    return store.LoadAircraftConfig(path) ? store.GetAircraft().cruiseSpeed : -1;
-}
-
-} // namespace
-
 void TestMainWindowAircraftConfig::closeWithEditAsks_data()
 {
     QTest::addColumn<QString>("close");
@@ -1266,7 +1240,7 @@ void TestMainWindowAircraftConfig::recoveredEditOffered()
     {
         Editor ended(rig.settings.get());
         TypeCruiseSpeed(ended, path);
-        QCOMPARE(ended.window->RecoveryPath(path), copy);
+        QCOMPARE(ended.window->RecoveryPath(), copy);
         QVERIFY(ended.window->KeepEditForRecovery());
         QVERIFY2(ended.LogTexts().last().contains(QStringLiteral("they are kept in ") + copy),
                  qPrintable(ended.LogTexts().last()));
@@ -1319,40 +1293,39 @@ void TestMainWindowAircraftConfig::recoveryCopyLikeProfileDropped()
     QVERIFY(!editor.window->HasUnsavedChanges());
 }
 
-// A copy that cannot be written is said in the log as an error, with no box (nobody may be there to
-// answer), and leaves the profile as it was; a full disk leaves an earlier copy whole.
+// A copy that cannot be written (the disk is full) is said in the log as an error, with no box
+// (nobody may be there to answer), and leaves the profile and an earlier copy of this edit whole;
+// an empty note of the loss is left for the next open, or, where not even that can be, the log
+// says so too.
 void TestMainWindowAircraftConfig::recoveryCopyNotWritable_data()
 {
-    QTest::addColumn<QString>("blocked");
-    QTest::newRow("a folder where the copy goes") << "folder";
-    QTest::newRow("disk full, an earlier copy there") << "full";
+    QTest::addColumn<bool>("noteBlocked");
+    QTest::newRow("disk full, an earlier copy there") << false;
+    QTest::newRow("disk full, a folder where the note goes") << true;
 }
 
 void TestMainWindowAircraftConfig::recoveryCopyNotWritable()
 {
-    QFETCH(QString, blocked);
+    QFETCH(bool, noteBlocked);
     FileRig rig;
     const QString path = rig.CopyProfile();
     const QByteArray profileBefore = testsupport::ReadFile(path);
     const QString copy = path + QStringLiteral(".recovery");
-    if (blocked == QLatin1String("folder"))
-        QVERIFY(QDir().mkpath(copy));
+    const QString note = path + QStringLiteral(".unkept");
+    if (noteBlocked)
+        QVERIFY(QDir().mkpath(note));
     Editor& editor = rig.editor;
     TypeCruiseSpeed(editor, path);
-    // The open names the folder that stands where the copy would be.
     const int boxes = editor.prompt.shown.size();
-    QByteArray earlier;
+    // The copy of an end before, typed further since.
+    QVERIFY(editor.window->KeepEditForRecovery());
+    const QByteArray earlier = testsupport::ReadFile(copy);
+    QLineEdit* name = editor.Edit(QStringLiteral("lineEdit_AircraftName"));
+    QTest::keyClicks(name, QStringLiteral(" with a name long enough to outgrow the disk"));
     bool kept = true;
-    if (blocked == QLatin1String("full")) {
-        // The copy of an end before, typed further since.
-        QVERIFY(editor.window->KeepEditForRecovery());
-        earlier = testsupport::ReadFile(copy);
-        QLineEdit* name = editor.Edit(QStringLiteral("lineEdit_AircraftName"));
-        QTest::keyClicks(name, QStringLiteral(" with a name long enough to outgrow the disk"));
+    {
         testsupport::FileSizeLimit limit;
         limit.Apply(16);
-        kept = editor.window->KeepEditForRecovery();
-    } else {
         kept = editor.window->KeepEditForRecovery();
     }
     QVERIFY(!kept);
@@ -1361,13 +1334,17 @@ void TestMainWindowAircraftConfig::recoveryCopyNotWritable()
                                             "kept: ")
                                  .arg(path)),
              qPrintable(line));
+    const QString noteLine = noteBlocked
+                                 ? QStringLiteral("\nNot even a note of their loss could be written (%1: ").arg(note)
+                                 : QStringLiteral("\nThe next open of %1 says so (%2).").arg(path, note);
+    QVERIFY2(line.contains(noteLine), qPrintable(line));
     QCOMPARE(editor.log.last().at(1).toInt(), 3);
     QCOMPARE(testsupport::ReadFile(path), profileBefore);
     QCOMPARE(editor.prompt.shown.size(), boxes);
-    if (blocked == QLatin1String("full")) {
-        QCOMPARE(testsupport::ReadFile(copy), earlier);
-        QCOMPARE(CruiseSpeedIn(copy), 130);
-    }
+    QCOMPARE(testsupport::ReadFile(copy), earlier);
+    QCOMPARE(CruiseSpeedIn(copy), 130);
+    QCOMPARE(QFileInfo(note).isFile(), !noteBlocked);
+    QCOMPARE(QDir(rig.profiles).entryList({QStringLiteral("*.recovery")}), QStringList{QFileInfo(copy).fileName()});
 }
 
 // A new profile's edit (here an aircraft loaded from a file) is kept in the aircraft files folder

@@ -303,25 +303,34 @@ void TestStores::airportsInRadius()
 void TestStores::metarSection_data()
 {
     QTest::addColumn<bool>("dropDuplicates");
+    QTest::addColumn<QString>("lineEnd");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QStringList>("numbered");
 
     // Line 10 repeats line 2 exactly; line 30 is a date line.
-    QTest::newRow("duplicates dropped") << true << 12 << QStringList({"Initialize of metar data 20 from 31"});
-    QTest::newRow("duplicates kept") << false << 13
+    QTest::newRow("duplicates dropped") << true << "\n" << 12
+                                        << QStringList({"Initialize of metar data 20 from 31"});
+    QTest::newRow("duplicates kept") << false << "\n" << 13
                                      << QStringList({"Initialize of metar data 10 from 31",
                                                      "Initialize of metar data 20 from 31"});
+    // Whatever system wrote the section, a line is a line: a lone CR joins no two reports.
+    QTest::newRow("CR LF line ends") << true << "\r\n" << 12
+                                     << QStringList({"Initialize of metar data 20 from 31"});
+    QTest::newRow("lone CR line ends") << true << "\r" << 12
+                                       << QStringList({"Initialize of metar data 20 from 31"});
 }
 
 void TestStores::metarSection()
 {
     QFETCH(bool, dropDuplicates);
+    QFETCH(QString, lineEnd);
     QFETCH(int, stored);
     QFETCH(QStringList, numbered);
 
     RecordingManager manager;
     AddFixtureAirports(manager);
-    manager.Initialize(Fixture("metar_section.txt"), WeatherManager::SectionKind::Metar, dropDuplicates);
+    const QString section = QString::fromStdWString(Fixture("metar_section.txt")).replace("\n", lineEnd);
+    manager.Initialize(section.toStdWString(), WeatherManager::SectionKind::Metar, dropDuplicates);
 
     QCOMPARE(manager.GetMetarCount(), stored);
     QStringList failed;
@@ -603,6 +612,7 @@ void TestStores::synopOneReportALine_data()
     const QString munich = QStringLiteral("AAXX 13121 10865 31470 62404 10060 20022 39523 40140 52005");
     QTest::newRow("one a line, no =") << frankfurt + "\r\n" + munich + "\n" << QStringList{frankfurt, munich};
     QTest::newRow("one a line, blank lines") << "\n" + frankfurt + "\n\n" + munich << QStringList{frankfurt, munich};
+    QTest::newRow("lone CR line ends") << frankfurt + "\r" + munich + "\r" << QStringList{frankfurt, munich};
     const QString sydney = QStringLiteral("AAXX 13121 94767 31570 51305 10226 20120 40160 57007 85200");
     // A report starts at each AAXX at the start of a line, whether or not others end with "=".
     QTest::newRow("= on some lines") << frankfurt + "\n" + munich + "=\n" + sydney + "\n"
@@ -905,6 +915,36 @@ void TestStores::tafLayouts_data()
         << "2026/12/17 15:00\n" + eham + "\n2026/12/17 15:00\n" + eddm + "\n"
         << QStringList{"EHAM", eham.mid(4), "EDDM", eddm.mid(4)};
     QTest::newRow("blank lines, as before") << eddf + "\n\n" + eham + "\n\n\n" + eddm + "\n\n" << three;
+
+    // TAF lines indented as deep as their change groups, by blanks or a tab, and lines ended by a
+    // lone CR: every TAF its own, its change groups with it.
+    const QStringList innsbruckWellingtonTokyo{
+        "LOWI", "LOWI 171700Z 1718/1824 VRB03KT 9999 FEW045 TEMPO 1718/1722 4000 -SN BKN020",
+        "NZWN", "NZWN 171709Z 1718/1906 34025G40KT 9999 BKN025 BECMG 1800/1802 36015KT",
+        "RJTT", "RJTT 171704Z 1718/1824 33008KT 9999 FEW030 FM180300 12010KT 9999 SCT020"};
+    const QStringList lines{"TAF LOWI 171700Z 1718/1824 VRB03KT 9999 FEW045",    "TEMPO 1718/1722 4000 -SN BKN020",
+                            "TAF NZWN 171709Z 1718/1906 34025G40KT 9999 BKN025", "BECMG 1800/1802 36015KT",
+                            "TAF RJTT 171704Z 1718/1824 33008KT 9999 FEW030",    "FM180300 12010KT 9999 SCT020"};
+    QTest::newRow("all lines indented by two blanks") << "  " + lines.join("\n  ") + "\n" << innsbruckWellingtonTokyo;
+    QTest::newRow("all lines indented by a tab, Windows line ends") << "\t" + lines.join("\r\n\t") + "\r\n"
+                                                                    << innsbruckWellingtonTokyo;
+    QTest::newRow("TAF lines deeper than their change groups")
+        << "      " + lines.at(0) + "\n  " + lines.at(1) + "\n      " + lines.at(2) + "\n  " + lines.at(3) +
+               "\n      " + lines.at(4) + "\n  " + lines.at(5)
+        << innsbruckWellingtonTokyo;
+    QTest::newRow("lone CR line ends") << lines.join("\r") + "\r" << innsbruckWellingtonTokyo;
+    QTest::newRow("lone CR line ends, indented, blank lines between")
+        << "  " + lines.mid(0, 2).join("\r  ") + "\r\r  " + lines.mid(2, 2).join("\r  ") + "\r\r  " +
+               lines.mid(4).join("\r  ")
+        << innsbruckWellingtonTokyo;
+    // A station's report without the word TAF begins one however indented, and so does a TAF whose
+    // station comes on the next line.
+    QStringList withoutWord = lines;
+    withoutWord[2] = lines.at(2).mid(4);
+    withoutWord[4] = "TAF AMD\n\t" + lines.at(4).mid(4);
+    QTest::newRow("indented reports without the word TAF")
+        << "\t" + withoutWord.join("\n\t")
+        << innsbruckWellingtonTokyo.mid(0, 4) + QStringList{"RJTT", "AMD " + innsbruckWellingtonTokyo.at(5)};
 }
 
 void TestStores::tafLayouts()

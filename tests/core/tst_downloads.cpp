@@ -151,6 +151,8 @@ private slots:
     void historicalBundleFormat();
     void downloadedBundleFormat_data();
     void downloadedBundleFormat();
+    void indentedTafSection_data();
+    void indentedTafSection();
     void userAddresses_data();
     void userAddresses();
     void ownAddressBodies_data();
@@ -329,7 +331,8 @@ void TestDownloads::downloadedBundleFormat_data()
     QTest::addColumn<QString>("bundle");
     QTest::newRow("Windows line ends") << QByteArray("[METAR]\r\nEDDF 131220Z\r\n[/METAR]\r\n")
                                        << "[METAR]\nEDDF 131220Z\n[/METAR]\n";
-    QTest::newRow("lone carriage return") << QByteArray("EDDF\r131220Z") << "EDDF131220Z";
+    // A lone CR ends a line: a section of such lines keeps its reports apart.
+    QTest::newRow("lone carriage return") << QByteArray("EDDF\r131220Z") << "EDDF\n131220Z";
     QTest::newRow("UTF-8") << QByteArray("Z\xc3\xbcrich") << QString::fromUtf8("Z\xc3\xbcrich");
     QTest::newRow("broken UTF-8") << QByteArray("A\xc3") << QStringLiteral("A\ufffd");
 }
@@ -339,6 +342,48 @@ void TestDownloads::downloadedBundleFormat()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, bundle);
     QCOMPARE(WeatherBundle::FromDownload(bytes), bundle);
+}
+
+void TestDownloads::indentedTafSection_data()
+{
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("line feeds") << QByteArray("\n");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("lone CRs") << QByteArray("\r");
+}
+
+// A TAF section whose TAF lines are indented as deep as their change groups (blanks or a tab),
+// whatever ends its lines, comes through the download as one TAF a station.
+void TestDownloads::indentedTafSection()
+{
+    QFETCH(QByteArray, lineEnd);
+    const QByteArray fixture = testsupport::ReadData(QStringLiteral("downloads/bundle.txt"));
+    const int taf = fixture.indexOf("[TAF]");
+    QVERIFY(taf > 0);
+    const QByteArray bundle = fixture.left(taf) + QByteArray("[TAF]|  TAF LOWI 171700Z 1718/1824 VRB03KT 9999 FEW045|"
+                                                             "  TEMPO 1718/1722 4000 -SN BKN020|"
+                                                             "  TAF NZWN 171709Z 1718/1906 34025G40KT 9999 BKN025|"
+                                                             "\tTAF RJTT 171704Z 1718/1824 33008KT 9999 FEW030|"
+                                                             "\tFM180300 12010KT 9999 SCT020|[/TAF]|")
+                                                      .replace('|', lineEnd);
+    m_server->serveData(QStringLiteral("/one/weather_noaa.gz"), qCompress(bundle).mid(4));
+    Rig rig(*m_server);
+    QVERIFY(rig.started);
+
+    ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
+    QVERIFY(rig.WaitForDecodes(1));
+
+    WeatherWrapper* weather = ControllerTestAccess::GetWeatherWrapper(rig.controller);
+    QCOMPARE(weather->GetTaf(QStringLiteral("LOWI")),
+             QStringLiteral("LOWI 171700Z 1718/1824 VRB03KT 9999 FEW045 TEMPO 1718/1722 4000 -SN BKN020"));
+    QCOMPARE(weather->GetTaf(QStringLiteral("NZWN")), QStringLiteral("NZWN 171709Z 1718/1906 34025G40KT 9999 BKN025"));
+    QCOMPARE(weather->GetTaf(QStringLiteral("RJTT")),
+             QStringLiteral("RJTT 171704Z 1718/1824 33008KT 9999 FEW030 FM180300 12010KT 9999 SCT020"));
+    const auto said = rig.view->LinesWith(QStringLiteral("TAF initialization completed"));
+    QVERIFY(!said.isEmpty());
+    QVERIFY2(said.last().text.endsWith(QLatin1String("TAF initialization completed: 3")), qPrintable(said.last().text));
+    // The METARs around them are read as ever.
+    QCOMPARE(rig.LastFinishedLine(), kFinished + QStringLiteral("12 Metars, additional WX:3"));
 }
 
 void TestDownloads::userAddresses_data()

@@ -193,6 +193,7 @@ private slots:
     void failedPickLeavesNothing();
     void historyFileOnFullDisk();
     void historicalUpperAir();
+    void historicalFileThatIsNoUpperAir();
     void pickReplacesUpperAir_data();
     void pickReplacesUpperAir();
     void pickedAgainFetchesUpperAirAgain();
@@ -620,6 +621,28 @@ void TestHistory::historicalUpperAir()
     QCOMPARE(ControllerTestAccess::DownloadGrib(rig.controller, Frankfurt, false), 0);
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("no upper-air file for the history time"), 3));
     QCOMPARE(rig.RequestedPaths().filter(QStringLiteral("/history/grib/")), QStringList());
+}
+
+// The server answers the history's upper-air file with an error page (a 200): nothing is taken, and
+// the log says it was no compressed file.
+void TestHistory::historicalFileThatIsNoUpperAir()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 0);
+    Rig rig;
+    rig.server.setResponse(
+        QStringLiteral("/history/grib/grib_0600.gz"),
+        testsupport::HttpResponse::Data("<html><title>502 Bad Gateway</title></html>\n", "text/html"));
+    ControllerHistoryWX* history = rig.history();
+    QCOMPARE(Parse(*history, HistoryList()), 1);
+    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)));
+    history->SetHistoryWeather(true);
+    QCOMPARE(DownloadGribOnWorkerThread(rig), 0);
+    QCOMPARE(rig.server.requestCount(), 1);
+    QVERIFY(!HasGrib(rig));
+    QTRY_VERIFY(
+        rig.view->HasLine(QStringLiteral("the history file is no upper air: no compressed file; nothing of it is "
+                                         "taken"),
+                          2));
 }
 
 void TestHistory::pickReplacesUpperAir_data()

@@ -339,9 +339,10 @@ void TestUpperAir::serverReplies_data()
         << testsupport::ReadData(QStringLiteral("weather/upperair_error.txt")) << 0 << true;
     QTest::newRow("Error in the first line, reports after it")
         << QByteArray("Error: key refused\n") + report << 0 << true;
-    // Later lines and a reply without a line feed go to the stores, which judge them.
+    // A later line does not undo the reports before it; a reply without a report is no upper air,
+    // whatever its first line says.
     QTest::newRow("Error on a later line") << report + "Error in line 9\n" << 1 << false;
-    QTest::newRow("one line without line feed") << QByteArray("Error without line feed") << 1 << false;
+    QTest::newRow("one line without line feed") << QByteArray("Error without line feed") << 0 << false;
 }
 
 void TestUpperAir::serverReplies()

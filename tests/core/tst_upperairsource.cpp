@@ -17,6 +17,7 @@
 #include "fsinterface/fsinterfacefactory.h"
 #include "services/settings.h"
 #include "services/stringhelpers.h"
+#include "services/transferbound.h"
 #include "services/uncompress.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
@@ -53,15 +54,16 @@ struct ServedFile
             return response;
         }
         ++whole;
-        HttpResponse response = HttpResponse::Data(body);
+        HttpResponse response = trickle ? HttpResponse::Trickled(body, 100) : HttpResponse::Data(body);
         if (validators)
             response.headers = {{"ETag", etag}, {"Last-Modified", modified}};
         return response;
     }
-    void Set(const QByteArray& bytes)
+    void Set(const QByteArray& bytes, bool trickled = false)
     {
         QMutexLocker lock(&mutex);
         body = bytes;
+        trickle = trickled;
         ++version;
     }
     int Whole()
@@ -79,6 +81,8 @@ struct ServedFile
     QByteArray body;
     int version = 0;
     bool validators = true;
+    // The whole length announced, then a byte every 100 ms.
+    bool trickle = false;
     int whole = 0;
     int notModified = 0;
 };
@@ -217,13 +221,18 @@ struct SourceFlight
     // Weather ticks a little more than a second apart, what they queue run out.
     bool Tick(int times = 1) { return rig.TickWeather(times); }
 
-    // The scheduled download falls due; its decode has ended and the upper air was asked again.
-    bool NextCycle(int cycle)
+    // The scheduled download falls due (or Download WX is pressed); its decode has ended and the
+    // upper air was asked again.
+    bool NextCycle(int cycle, bool pressed = false)
     {
         const int asked = upperAir.Whole() + upperAir.NotModified();
         const int frames = Frames();
-        rig.Advance(601000);
-        ControllerTestAccess::OnTimerWeather(rig.controller);
+        if (pressed) {
+            rig.controller->OnDownloadWeather();
+        } else {
+            rig.Advance(601000);
+            ControllerTestAccess::OnTimerWeather(rig.controller);
+        }
         UpperAirFetcher* fetcher = ControllerTestAccess::GetUpperAirFetcher(rig.controller);
         return rig.Settle() && WaitFor(kDecoded, cycle) &&
                QTest::qWaitFor(
@@ -262,6 +271,9 @@ class TestUpperAirSource : public QObject
 private slots:
     void followsTheServedFile_data();
     void followsTheServedFile();
+    void answerWithoutUpperAirKeepsTheOneInUse_data();
+    void answerWithoutUpperAirKeepsTheOneInUse();
+    void tricklingOwnFileHoldsNoRefreshBack();
     void placeOutsideTheFileWaitsForTheNextDownload();
     void storedWeatherBringsItsOwnUpperAir();
     void storedWeatherWithoutUpperAirSendsNoneAloft();
@@ -342,6 +354,103 @@ void TestUpperAirSource::followsTheServedFile()
     QCOMPARE(flight.rig.view->LinesWith(QStringLiteral("Upper air replaced by")).size(), 1);
     QVERIFY(!flight.rig.view->LinesWith(QStringLiteral("unchanged")).isEmpty());
     QVERIFY(flight.rig.view->dock.value(QStringLiteral("upperAirInfo")).contains(QStringLiteral("checked")));
+}
+
+void TestUpperAirSource::answerWithoutUpperAirKeepsTheOneInUse_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("pressed");
+    QTest::addColumn<QString>("instead");
+    const QByteArray page = "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n<h1>502 Bad "
+                            "Gateway</h1>\r\n</body>\r\n</html>\r\n";
+    const QByteArray firstLine = ServerReports(false).left(ServerReports(false).indexOf('\n') + 1);
+    QTest::newRow("200 empty, scheduled") << QByteArray() << false << "an empty answer";
+    QTest::newRow("HTML page, scheduled") << page << false << "an HTML page (502 Bad Gateway)";
+    QTest::newRow("cut after its first line, scheduled")
+        << firstLine << false << "its first line alone, without a report";
+    QTest::newRow("HTML page, Download WX") << page << true << "an HTML page (502 Bad Gateway)";
+}
+
+// The weather server answers the upper-air request with a 200 that holds no report: the upper air
+// in use stays (the frame's winds to the knot and its tropopause, the direct wind), the log and the
+// Data dock say what came instead, and the next good answer replaces it as before.
+void TestUpperAirSource::answerWithoutUpperAirKeepsTheOneInUse()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, pressed);
+    QFETCH(QString, instead);
+    SourceFlight flight(false);
+    flight.upperAir.Set(ServerReports(false));
+    QVERIFY(flight.Start());
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(flight.rig.controller);
+    const aviation::Position aircraft = BridgePeer::DefaultAircraft().position;
+    aviation::weather::Grib report;
+    QVERIFY(stores->GetGrib(aircraft, report));
+    QCOMPARE(WStringToQString(report.GetRawText()), FirstReport(ServerReports(false)));
+    const QStringList frameBefore = flight.FrameLayers();
+    const QStringList windBefore = flight.DirectWindLayers();
+    // The fixture's 250 and 200 hPa levels at Frankfurt: 260 degrees at 60 kt, 265 at 66.
+    QVERIFY2(frameBefore.contains(QStringLiteral("260.0/60")) && frameBefore.contains(QStringLiteral("265.0/66")),
+             qPrintable(frameBefore.join(' ')));
+
+    flight.upperAir.Set(answer);
+    QVERIFY(flight.NextCycle(2, pressed));
+    QCOMPARE(flight.upperAir.Whole(), 2);
+    QCOMPARE(flight.FrameLayers(), frameBefore);
+    QCOMPARE(flight.DirectWindLayers(), windBefore);
+    QVERIFY(stores->GetGrib(aircraft, report));
+    QCOMPARE(WStringToQString(report.GetRawText()), FirstReport(ServerReports(false)));
+    QVERIFY(flight.rig.view->LinesWith(QStringLiteral("Upper air replaced by")).isEmpty());
+    QVERIFY(flight.rig.view->HasLine(QStringLiteral("(WeatherManager) Download Grib - the weather server's answer is "
+                                                    "no upper air: ") +
+                                         instead +
+                                         QStringLiteral("; nothing of it is taken, the upper air in use "
+                                                        "stays as it was"),
+                                     2));
+    const QString said = flight.rig.view->dock.value(QStringLiteral("upperAirInfo"));
+    QVERIFY2(said.startsWith(QStringLiteral("Upper air of 2026-12-13 12:00 UTC (weather server), checked ")) &&
+                 said.endsWith(QStringLiteral(" UTC) was no upper air: ") + instead),
+             qPrintable(said));
+    QCOMPARE(flight.rig.view->upperAirInfos.last(), said);
+
+    // A good answer again: it replaces the upper air in use, and the word on the bad one goes.
+    flight.upperAir.Set(ServerReports(true));
+    QVERIFY(flight.NextCycle(3));
+    QVERIFY(stores->GetGrib(aircraft, report));
+    QCOMPARE(WStringToQString(report.GetRawText()), FirstReport(ServerReports(true)));
+    const QStringList frameAfter = flight.FrameLayers();
+    QVERIFY2(frameAfter.contains(QStringLiteral("60.0/60")) && frameAfter.contains(QStringLiteral("65.0/66")),
+             qPrintable(frameAfter.join(' ')));
+    QCOMPARE(flight.rig.view->LinesWith(QStringLiteral("Upper air replaced by")).size(), 1);
+    QVERIFY(!flight.rig.view->dock.value(QStringLiteral("upperAirInfo")).contains(QStringLiteral("no upper air")));
+}
+
+// The own upper-air file trickles (its whole length announced, a byte every 100 ms): the fetch fails
+// within its limit of 1.5 s and says so, the file in use stays, and the next scheduled download
+// fetches the changed file whole.
+void TestUpperAirSource::tricklingOwnFileHoldsNoRefreshBack()
+{
+    SourceFlight flight(true);
+    const QString gribPath = flight.rig.home.workingDirectory() + QStringLiteral("/served.grib2");
+    flight.upperAir.Set(OwnGrib(gribPath, 70, 100));
+    QVERIFY(flight.Start());
+    const QStringList frameBefore = flight.FrameLayers();
+    QVERIFY2(frameBefore.contains(QStringLiteral("100.0/40")), qPrintable(frameBefore.join(' ')));
+    UpperAirFetcher* fetcher = ControllerTestAccess::GetUpperAirFetcher(flight.rig.controller);
+    fetcher->SetTransferLimits(TransferLimits{3000, 1500});
+
+    flight.upperAir.Set(OwnGrib(gribPath, 250, 280), true);
+    QVERIFY(flight.NextCycle(2));
+    QTRY_VERIFY(flight.rig.view->HasLine(
+        QStringLiteral("(Controller Weather) - Download GribRaw Error: Transfer timed out: not complete after 1.5 s"),
+        3));
+    QVERIFY(!fetcher->DownloadRunning());
+    QCOMPARE(flight.FrameLayers(), frameBefore);
+
+    flight.upperAir.Set(OwnGrib(gribPath, 250, 280));
+    QVERIFY(flight.NextCycle(3));
+    QVERIFY2(flight.FrameLayers().contains(QStringLiteral("280.0/40")), qPrintable(flight.FrameLayers().join(' ')));
+    QCOMPARE(flight.rig.view->LinesWith(QStringLiteral("Upper air replaced by")).size(), 1);
 }
 
 // The aircraft more than one grid step outside the own file: the lookups of a whole cycle fetch it

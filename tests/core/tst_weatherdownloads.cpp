@@ -565,6 +565,8 @@ void TestWeatherDownloads::scheduledFaultsRecover_data()
                               << "the compressed data ends before its end";
     QTest::newRow("stall") << "stall"
                            << "the server did not answer in time";
+    QTest::newRow("trickle") << "trickle"
+                             << "the server did not answer in time";
 }
 
 // A scheduled download meets a server that fails, both servers alike: the retries go on by
@@ -599,10 +601,16 @@ void TestWeatherDownloads::scheduledFaultsRecover()
         weather->setResponse(path, HttpResponse::Error(500));
     } else if (fault == QLatin1String("cut")) {
         weather->serveData(path, bundle.left(bundle.size() / 2));
-    } else {
+    } else if (fault == QLatin1String("stall")) {
         weather->setResponse(path, HttpResponse::Stalled());
         // The stall holds the answer until the server stops; a download fails after 2 s without data.
         flight.downloads->SetTransferTimeout(2000);
+    } else {
+        // The whole length announced, then a byte every 100 ms: never 3 s without data, so only the
+        // whole transfer's limit of 1.5 s ends it.
+        weather->setResponse(path, HttpResponse::Trickled(bundle, 100));
+        flight.downloads->SetTransferTimeout(3000);
+        flight.downloads->SetWholeTransferTimeout(1500);
     }
     flight.downloads->SetRetryDelay(300);
     const int interval = flight.rig.settings->getWeatherDownloadUpdateTime();
@@ -632,6 +640,7 @@ void TestWeatherDownloads::scheduledFaultsRecover()
     }
     weather->serveData(path, FresherBundle());
     flight.downloads->SetTransferTimeout(0);
+    flight.downloads->SetWholeTransferTimeout(0);
     QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2; }, 30000));
     QVERIFY(flight.rig.Settle());
     QVERIFY(!flight.downloads->Stale());
@@ -648,6 +657,11 @@ void TestWeatherDownloads::scheduledFaultsRecover()
                  2);
     if (fault == QLatin1String("stall"))
         QVERIFY(flight.rig.view->HasLine(QStringLiteral("Transfer timed out"), 3));
+    if (fault == QLatin1String("trickle"))
+        QVERIFY(
+            flight.rig.view->HasLine(QStringLiteral("Weather download failed: Transfer timed out: not complete after "
+                                                    "1.5 s"),
+                                     3));
 
     // The weather is fresh: the next tick counts down to the next scheduled download, not to a
     // second one at once.

@@ -68,7 +68,9 @@ QStringList Named(const LeftOutList& leftOut)
 {
     QStringList named;
     for (const LeftOut& point : leftOut) {
-        named << point.ident + (point.why == LeftOut::Why::TooFar ? QStringLiteral(" too far") : QStringLiteral(" not found"));
+        named << point.ident + (point.why == LeftOut::Why::TooFar    ? QStringLiteral(" too far")
+                                : point.why == LeftOut::Why::TooLong ? QStringLiteral(" too long")
+                                                                     : QStringLiteral(" not found"));
     }
     return named;
 }
@@ -119,6 +121,8 @@ private slots:
     void routeTexts();
     void routeTextAppends();
     void routeTextWithoutSource();
+    void routeTextLongWord_data();
+    void routeTextLongWord();
     void repeatedIdents_data();
     void repeatedIdents();
     void planPointsAtTheirPositions_data();
@@ -585,6 +589,36 @@ void TestFlightplanWorker::routeTextWithoutSource()
     QCOMPARE(LogLines(log), (QStringList{"1 (Flightplanworker) - Dep airport founded: EDDB",
                                       "1 (Flightplanworker) - Waypoint not found: TAU",
                                       "1 (Flightplanworker) - Dest airport founded: EDDH"}));
+}
+
+void TestFlightplanWorker::routeTextLongWord_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("at the bound: looked up") << 256 << QString(256, QLatin1Char('W')) + " not found";
+    QTest::newRow("one beyond") << 257 << QString(16, QLatin1Char('W')) + "... (257 characters) too long";
+    QTest::newRow("1 MB") << (1 << 20) << QString(16, QLatin1Char('W')) + "... (1048576 characters) too long";
+}
+
+// A word of the typed route longer than any ident is left out and named, cut, in the box; the log
+// holds no line that long.
+void TestFlightplanWorker::routeTextLongWord()
+{
+    QFETCH(int, length);
+    QFETCH(QString, named);
+    TwoContinentsRig rig;
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QFlightplan plan;
+    LeftOutList left;
+    QVERIFY(rig.worker.ParseRouteText(QStringLiteral("EDDF TAU %1 WUR EDDM").arg(QString(length, QLatin1Char('W'))),
+                                      plan, &left));
+    QCOMPARE(Idents(plan.waypoints), (QStringList{"EDDF", "TAU", "WUR", "EDDM"}));
+    QCOMPARE(Named(left), QStringList{named});
+    QVERIFY(LeftOutText(left).size() < 400);
+    for (const QString& line : LogLines(log)) {
+        QVERIFY2(line.size() < 400, qPrintable(line.left(200)));
+    }
 }
 
 void TestFlightplanWorker::repeatedIdents_data()

@@ -67,6 +67,13 @@ QByteArray NestedTitle(int depth, bool closed = true)
                  "</FlightPlan.FlightPlan>\n</SimBase.Document>";
 }
 
+// The plan file at path; false when it cannot be written whole.
+bool WritePlan(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // An FSX plan with its three ATCWaypoint elements given whole.
 QByteArray FsxPoints(const QByteArray& points)
 {
@@ -442,51 +449,96 @@ void TestPlanImport::import_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("result");
+    // The words of a file not read (%3 its path): in the log and for the window's box.
+    QTest::addColumn<QString>("why");
 
+    const QString wrongFormat = QStringLiteral("Wrong flight plan format: %3");
     for (const char* plan : {"twoairports", "pacific"}) {
         for (const char* format : {"fs9", "fsx"}) {
-            QTest::addRow("%s %s", plan, format) << Golden(QString::fromLatin1(plan), QString::fromLatin1(format)) << 1;
+            QTest::addRow("%s %s", plan, format)
+                << Golden(QString::fromLatin1(plan), QString::fromLatin1(format)) << 1 << QString();
         }
-        QTest::addRow("%s fms", plan) << Golden(QString::fromLatin1(plan), QStringLiteral("fms")) << 0;
+        QTest::addRow("%s fms", plan) << Golden(QString::fromLatin1(plan), QStringLiteral("fms")) << 0 << wrongFormat;
     }
     QByteArray binary;
     for (int i = 0; i < 4096; ++i) {
         binary += char((i * 131 + 7) % 256);
     }
-    QTest::newRow("empty") << QByteArray() << 0;
-    QTest::newRow("binary") << binary << 0;
-    QTest::newRow("header only") << QByteArray("[flightplan]\r\n") << 0;
-    QTest::newRow("a huge line") << Fs9({QStringLiteral("ED, ") + QString(1 << 20, QLatin1Char('X')) +
-                                         QStringLiteral(", V, N49* 46.34', E8* 22.42', +0,")})
-                                 << 1;
-    QTest::newRow("five-item waypoints")
-        << Fs9({QStringLiteral("V, N49* 46.34', E8* 22.42', +0,"), QStringLiteral("X, V, N49*, E8*, +0")}) << 1;
-    QTest::newRow("XML cut short") << Golden(QStringLiteral("pacific"), QStringLiteral("fsx")).left(900) << 0;
+    QTest::newRow("empty") << QByteArray() << 0 << wrongFormat;
+    QTest::newRow("binary") << binary << 0 << wrongFormat;
+    QTest::newRow("header only") << QByteArray("[flightplan]\r\n") << 0 << wrongFormat;
+    QTest::newRow("five-item waypoints") << Fs9({QStringLiteral("V, N49* 46.34', E8* 22.42', +0,"),
+                                                 QStringLiteral("X, V, N49*, E8*, +0")})
+                                         << 1 << QString();
+    QTest::newRow("XML cut short") << Golden(QStringLiteral("pacific"), QStringLiteral("fsx")).left(900) << 0
+                                   << wrongFormat;
+
+    // Idents, names and titles longer than any real one are refused with their words; a word of
+    // 1 MB once took the route box minutes to lay out.
+    const QByteArray fsx = Golden(QStringLiteral("twoairports"), QStringLiteral("fsx"));
+    const QByteArray fs9 = Golden(QStringLiteral("twoairports"), QStringLiteral("fs9"));
+    const auto replaced = [](QByteArray bytes, const QByteArray& before, const QByteArray& after) {
+        return bytes.replace(before, after);
+    };
+    const auto word = [](int length) { return QByteArray(length, 'W'); };
+    const QString tooLong =
+        QStringLiteral("Can not read flight plan %3: %1 is %2 characters long, longer than any real one (at most 256)");
+    const int megabyte = 1 << 20;
+
+    QTest::newRow("FSX ident at the bound")
+        << replaced(fsx, ">EDDM</ICAOIdent>", ">" + word(256) + "</ICAOIdent>") << 1 << QString();
+    QTest::newRow("FSX ident one beyond") << replaced(fsx, ">EDDM</ICAOIdent>", ">" + word(257) + "</ICAOIdent>") << 0
+                                          << tooLong.arg(QStringLiteral("the ident of point 2")).arg(257);
+    QTest::newRow("FSX ident of 1 MB") << replaced(fsx, ">EDDM</ICAOIdent>", ">" + word(megabyte) + "</ICAOIdent>") << 0
+                                       << tooLong.arg(QStringLiteral("the ident of point 2")).arg(megabyte);
+    // A point of the user's own, named by its id alone.
+    QTest::newRow("FSX user point id of 1 MB")
+        << replaced(replaced(fsx, "<ICAOIdent>EDDF</ICAOIdent>", ""), "id=\"EDDF\"", "id=\"" + word(megabyte) + "\"")
+        << 0 << tooLong.arg(QStringLiteral("the ident of point 1")).arg(megabyte);
+    QTest::newRow("FSX title of 1 MB") << replaced(fsx, "EDDF to EDDM", word(megabyte)) << 0
+                                       << tooLong.arg(QStringLiteral("the title")).arg(megabyte);
+    QTest::newRow("FSX departure name of 1 MB")
+        << replaced(fsx, "Frankfurt Main", word(megabyte)) << 0
+        << tooLong.arg(QStringLiteral("the name of the departure")).arg(megabyte);
+    QTest::newRow("FS2004 ident of 1 MB") << Fs9({QStringLiteral("ED, ") + QString::fromLatin1(word(megabyte)) +
+                                                  QStringLiteral(", V, N49* 46.34', E8* 22.42', +0,")})
+                                          << 0 << tooLong.arg(QStringLiteral("the ident of point 1")).arg(megabyte);
+    QTest::newRow("FS2004 title of 1 MB")
+        << replaced(fs9, "EDDF to EDDM", word(megabyte)) << 0 << tooLong.arg(QStringLiteral("the title")).arg(megabyte);
+    QTest::newRow("FS2004 destination ident of 1 MB")
+        << replaced(fs9, "destination_id=EDDM", "destination_id=" + word(megabyte)) << 0
+        << tooLong.arg(QStringLiteral("the ident of the destination")).arg(megabyte);
+    QTest::newRow("FS2004 destination name at the bound") << replaced(fs9, "Muenchen", word(256)) << 1 << QString();
 }
 
 void TestPlanImport::import()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, result);
+    QFETCH(QString, why);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("plan.pln"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    QVERIFY(WritePlan(path, bytes));
 
     QSignalSpy log(m_worker.get(), &FlightplanWorker::sigDebugString);
-    QCOMPARE(m_worker->Import(path, FlightplanWorker::Aircraft()), result);
-    // A plan read is handed to the calculation, which shows it.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    const int imported = m_worker->Import(path, FlightplanWorker::Aircraft());
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(imported, result);
+    // A plan read is handed to the calculation, which shows it; one not read leaves the window's.
     QCOMPARE(m_calculated->size(), result);
     // Each file meets only the reader of its format: a file read logs no error of the other.
     const QStringList errors = LogLines(log).filter(QRegularExpression(QStringLiteral("^3 ")));
     if (result == 0) {
-        QVERIFY2(errors.contains(QStringLiteral("3 (Flightplanner) - Wrong flight plan format: ") +
-                                 QDir::toNativeSeparators(path)),
-                 qPrintable(errors.join('\n')));
+        const QString words = why.arg(QDir::toNativeSeparators(path));
+        QCOMPARE(m_worker->LastImportError(), words);
+        QVERIFY2(errors.contains(QStringLiteral("3 (Flightplanner) - ") + words), qPrintable(errors.join('\n')));
     } else {
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    }
+    // The log's views would lay out a long word as slowly as the route box: no line carries it.
+    for (const QString& line : LogLines(log)) {
+        QVERIFY2(line.size() < 1000, qPrintable(line.left(200)));
     }
 }
 

@@ -79,6 +79,7 @@ private slots:
     void starOnlyRemovesItsLegs();
     void legsWithoutAPlaceOnTheRouteLeftOut_data();
     void legsWithoutAPlaceOnTheRouteLeftOut();
+    void procedureWithLongTextLeftOut();
 };
 
 void TestProcedures::readsOneKindOfBlock_data()
@@ -270,6 +271,34 @@ void TestProcedures::legsWithoutAPlaceOnTheRouteLeftOut()
     for (const QWaypoint& point : qAsConst(plan.waypoints)) {
         QVERIFY(point.lat > 49.0 && point.lat < 52.0);
     }
+}
+
+// A SID whose name or point is longer than any real one never reaches the SID box or a plan: it is
+// left out with a line that says why; the others of the file stay.
+void TestProcedures::procedureWithLongTextLeftOut()
+{
+    ProcedureRig rig;
+    QVERIFY(rig.ready);
+    QFile file(rig.folder.filePath(QStringLiteral("PROC/EDDT.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("SID,ABC1A,26R,1\nIF,ABC,52.5,13.2\n\n"
+               "SID," +
+               QByteArray(300, 'N') +
+               ",26R,1\nIF,ABC,52.5,13.2\n\n"
+               "SID,DEF1B,08L,1\nTF," +
+               QByteArray(4000, 'P') + ",52.6,13.3\n\n");
+    file.close();
+    QSignalSpy log(&rig.worker, &FlightplanWorker::sigDebugString);
+    QAirport airport;
+
+    QVERIFY(rig.worker.ReadSIDs(QStringLiteral("EDDT"), airport));
+    QCOMPARE(Names(airport.procedures), QStringList{"ABC1A"});
+    QCOMPARE(testsupport::LogLines(log),
+             (QStringList{QStringLiteral("2 (Flightplanworker) - SID %1... (300 characters) of EDDT left out: the name "
+                                         "is 300 characters long, longer than any real one (at most 256)")
+                              .arg(QString(16, QLatin1Char('N'))),
+                          QStringLiteral("2 (Flightplanworker) - SID DEF1B of EDDT left out: the ident of point 1 is "
+                                         "4000 characters long, longer than any real one (at most 256)")}));
 }
 
 QTEST_MAIN(TestProcedures)

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "flightplanner/fpdreplies.h"
 #include "flightplanner/routefactorybase.h"
 #include "flightplanner/routefpd.h"
 #include "platform/debugoutput.h"
@@ -14,6 +15,7 @@
 #include "support/outputcapture.h"
 #include "support/programsettings.h"
 #include "support/temporaryhome.h"
+#include "support/testdata.h"
 
 using testsupport::FakeFlightPlanDatabase;
 using testsupport::OutputCapture;
@@ -124,6 +126,7 @@ private slots:
     void unreadableSearch();
     void searchFailures_data();
     void searchFailures();
+    void longTextLeavesThePlanOut();
     void nestedRequestRefused();
     void heldSearchLeavesTheLoopRunning();
     void keyNeverWritten();
@@ -507,6 +510,36 @@ void TestRouteFpd::unreadableSearch()
     }
 }
 
+// A plan whose ident, name or title is longer than any real one is left out of the search's plans,
+// named by its place; the others come.
+void TestRouteFpd::longTextLeavesThePlanOut()
+{
+    QString body = QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/fpd/plans.json")));
+    fpdreplies::Notes notes;
+    const QList<int> ids = [&body, &notes] {
+        QList<int> read;
+        for (const QFlightplan& plan : fpdreplies::ReadPlans(body, notes).plans) {
+            read << plan.planId;
+        }
+        return read;
+    }();
+    QVERIFY(ids.contains(1001));
+    QVERIFY(notes.problems.isEmpty());
+
+    body.replace(QStringLiteral("\"Wurzburg\""), QStringLiteral("\"%1\"").arg(QString(1 << 20, QLatin1Char('W'))));
+    fpdreplies::Notes longNotes;
+    const fpdreplies::Plans plans = fpdreplies::ReadPlans(body, longNotes);
+    QList<int> kept;
+    for (const QFlightplan& plan : plans.plans) {
+        kept << plan.planId;
+    }
+    QList<int> expected = ids;
+    expected.removeOne(1001);
+    QCOMPARE(kept, expected);
+    QCOMPARE(longNotes.problems, QStringList{QStringLiteral("plan 1: the name of point 3 is 1048576 characters long, "
+                                                            "longer than any real one (at most 256)")});
+}
+
 void TestRouteFpd::searchFailures_data()
 {
     QTest::addColumn<Fault>("fault");
@@ -515,6 +548,8 @@ void TestRouteFpd::searchFailures_data()
     QTest::newRow("server error") << Fault::ServerError << false << "3 (FlightPlanDatabase) - Search Error: HTTP 500 - ";
     QTest::newRow("truncated") << Fault::Truncate << false << "3 (FlightPlanDatabase) - Search Error: ";
     QTest::newRow("stalled") << Fault::Stall << false << "3 (FlightPlanDatabase) - Search Error: Transfer timed out";
+    QTest::newRow("trickled") << Fault::Trickle << false
+                              << "3 (FlightPlanDatabase) - Search Error: Transfer timed out: not complete after 1 s";
     QTest::newRow("connection refused") << Fault::None << true << "3 (FlightPlanDatabase) - Search Error: ";
 }
 
@@ -526,7 +561,8 @@ void TestRouteFpd::searchFailures()
     const QString root = closedPort ? ClosedPortRoot() : QStringLiteral("<fake>");
     QVERIFY(!root.isEmpty());
     Rig rig(kKey, root);
-    rig.provider.SetTransferTimeout(300);
+    // A byte every 100 ms never stalls for 3 s: the whole limit of 1 s ends the trickle.
+    rig.provider.SetTransferLimits(fault == Fault::Trickle ? TransferLimits{3000, 1000} : TransferLimits{300, 30000});
     rig.fpd.SetFault(FakeFlightPlanDatabase::kSearch, fault);
     QList<QFlightplan> plans;
 

@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDirIterator>
+#include <QPushButton>
 
 #include <memory>
 
@@ -58,6 +61,8 @@ private slots:
     void loadQuestion();
     void windFile_data();
     void windFile();
+    void windFileWithoutFolder_data();
+    void windFileWithoutFolder();
     void windFileSaysWhatIsMissing_data();
     void windFileSaysWhatIsMissing();
     void aerosoft_data();
@@ -323,7 +328,7 @@ void TestPlanExport::windFile_data()
 {
     // "{folder}" is a fresh folder. "prepare": "folder" makes the wind folder, "file" puts a file
     // where its "PMDG" folder belongs, "taken" puts a folder where the wind file belongs.
-    // "reason": the start of the reason in the box; "-" when no box and no file are expected.
+    // "reason": the start of the reason in the box.
     QTest::addColumn<QString>("simFolder");
     QTest::addColumn<QString>("exportFolder");
     QTest::addColumn<QString>("prepare");
@@ -341,9 +346,10 @@ void TestPlanExport::windFile_data()
         << "" << "{folder}/own" << "" << "{folder}/own" << true << "";
     QTest::newRow("PMDG folder blocked by a file")
         << "{folder}" << "" << "file" << "{folder}/PMDG/WX" << false << "the folder";
-    QTest::newRow("wind file name taken by a folder")
-        << "{folder}" << "" << "taken" << "{folder}/PMDG/WX" << false << "";
-    QTest::newRow("neither") << "" << "" << "" << "{folder}/PMDG/WX" << false << "-";
+    QTest::newRow("wind file name taken by a folder") << "{folder}"
+                                                      << ""
+                                                      << "taken"
+                                                      << "{folder}/PMDG/WX" << false << "";
 }
 
 void TestPlanExport::windFile()
@@ -368,7 +374,7 @@ void TestPlanExport::windFile()
     Tick({kWind});
     QVERIFY(Run().isEmpty());
     QCOMPARE(QFileInfo(windFile).isFile(), written);
-    QCOMPARE(m_prompt.shown.size(), written || reason == QLatin1String("-") ? 0 : 1);
+    QCOMPARE(m_prompt.shown.size(), written ? 0 : 1);
     if (!m_prompt.shown.isEmpty()) {
         const QString text = m_prompt.shown.first().text;
         const QString head =
@@ -378,6 +384,70 @@ void TestPlanExport::windFile()
         QCOMPARE(m_prompt.shown.first().title, QStringLiteral("Nimbrava - Flightplan"));
     }
     QVERIFY(m_prompt.choosers.isEmpty());
+}
+
+void TestPlanExport::windFileWithoutFolder_data()
+{
+    // The answer to the question whether to choose a folder, and the folder chosen then ("" for a
+    // cancelled chooser, "{folder}" a fresh folder).
+    QTest::addColumn<bool>("choose");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("No") << false << "";
+    QTest::newRow("Yes, chooser cancelled") << true << "";
+    QTest::newRow("Yes, a folder chosen") << true << "{folder}/wind";
+}
+
+// Neither the wind files' folder nor the simulator folder is set, as for a new user: the export
+// ticked by clicks in the real form says which file it cannot write and where the folder is set,
+// and offers to choose one, which is kept once the file is written there. The other files ticked
+// are written either way.
+void TestPlanExport::windFileWithoutFolder()
+{
+    QFETCH(bool, choose);
+    QFETCH(QString, chosen);
+    chosen.replace(QStringLiteral("{folder}"), m_folder->path());
+    QCOMPARE(m_settings->getPmdgExportFolder(), QString());
+    m_settings->setPathExportAerosoftAirbusFp(m_folder->path());
+    m_runner.onDialog = [](QDialog& dialog) {
+        for (const QString& name : {kWind, kAerosoft}) {
+            QCheckBox* box = dialog.findChild<QCheckBox*>(name);
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+        }
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return dialog.result();
+    };
+    m_prompt.answers << choose;
+    m_prompt.paths << chosen;
+    QVERIFY(Run().isEmpty());
+
+    QCOMPARE(m_prompt.questions.size(), 1);
+    QCOMPARE(m_prompt.questions.first(),
+             QStringLiteral("No folder is set for the wind file EDDFEDDM.wx, so it can not be "
+                            "written. The folder is set in the settings, tab \"Export/Flight Plan\", \"PMDG "
+                            "Wind/Plans\"; while that is empty the wind file goes below the simulator folder (tab "
+                            "\"General\", \"Path to Sim FSX/P3D/XPlane\"), in PMDG/WX.\n\nChoose a folder for the "
+                            "wind file now? No leaves it unwritten."));
+    QCOMPARE(m_prompt.choosers.size(), choose ? 1 : 0);
+    if (choose) {
+        QCOMPARE(int(m_prompt.choosers.first().chooser), int(FakePrompt::Chooser::Folder));
+        QCOMPARE(m_prompt.choosers.first().title, QStringLiteral("Select PMDG path"));
+    }
+    const QString windFile = chosen + QStringLiteral("/EDDFEDDM.wx");
+    QCOMPARE(QFileInfo(windFile).isFile(), !chosen.isEmpty());
+    // Remembered only once the file is in it.
+    QCOMPARE(m_settings->getPmdgExportFolder(), chosen);
+    if (!chosen.isEmpty()) {
+        QVERIFY(testsupport::ReadFile(windFile).startsWith("EDDF\t245@25(-3)\t"));
+    }
+    QStringList everything;
+    QDirIterator files(m_folder->path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        everything << QDir(m_folder->path()).relativeFilePath(files.next());
+    }
+    everything.sort();
+    QCOMPARE(everything,
+             chosen.isEmpty() ? QStringList{"EDDFEDDM.flp"} : (QStringList{"EDDFEDDM.flp", "wind/EDDFEDDM.wx"}));
+    QVERIFY(m_prompt.shown.isEmpty());
 }
 
 void TestPlanExport::windFileSaysWhatIsMissing_data()

@@ -1690,28 +1690,51 @@ void TestPlannerWindow::searchWaitsForTheService()
 void TestPlannerWindow::importPlanFile_data()
 {
     QTest::addColumn<QString>("fixture");
+    // The fixture with this replacement made (its text, then what replaces it), when there is one.
+    QTest::addColumn<QStringList>("replace");
     QTest::addColumn<bool>("imported");
+    // The box of a file not imported; %1 the file.
+    QTest::addColumn<QString>("box");
 
-    QTest::newRow("FSX plan") << "flightplanner/planfiles/pacific_fsx.pln" << true;
-    QTest::newRow("X-Plane plan") << "flightplanner/planfiles/pacific.fms" << false;
-    QTest::newRow("junk") << "flightplanner/routefinder.txt" << false;
-    QTest::newRow("cancelled") << "" << false;
+    const QString wrongFormat = QStringLiteral("Wrong flight plan format: %1");
+    QTest::newRow("FSX plan") << "flightplanner/planfiles/pacific_fsx.pln" << QStringList() << true << QString();
+    QTest::newRow("X-Plane plan") << "flightplanner/planfiles/pacific.fms" << QStringList() << false << wrongFormat;
+    QTest::newRow("junk") << "flightplanner/routefinder.txt" << QStringList() << false << wrongFormat;
+    QTest::newRow("cancelled") << "" << QStringList() << false << QString();
+    // A word of 1 MB took the route box minutes to lay out.
+    QTest::newRow("FSX plan with an ident of 1 MB")
+        << "flightplanner/planfiles/pacific_fsx.pln"
+        << QStringList{"<ICAOIdent>RIC</ICAOIdent>",
+                       "<ICAOIdent>" + QString(1 << 20, QLatin1Char('R')) + "</ICAOIdent>"}
+        << false
+        << "Can not read flight plan %1: the ident of point 3 is 1048576 characters long, longer than any real one (at "
+           "most 256)";
 }
 
 void TestPlannerWindow::importPlanFile()
 {
     QFETCH(QString, fixture);
+    QFETCH(QStringList, replace);
     QFETCH(bool, imported);
+    QFETCH(QString, box);
     WindowRig rig;
     QVERIFY(rig.ready);
     const QFlightplan before = MeridianPlan({10.0, 20.0});
     rig.window->SetFlightplan(before);
+    const QString routeBefore = rig.RouteText();
     rig.calculatedPlans.clear();
     QTemporaryDir folder;
     QString path;
     if (!fixture.isEmpty()) {
         path = folder.filePath(QFileInfo(fixture).fileName());
-        QVERIFY(QFile::copy(testsupport::DataPath(fixture), path));
+        QByteArray bytes = testsupport::ReadData(fixture);
+        if (!replace.isEmpty()) {
+            bytes.replace(replace.at(0).toUtf8(), replace.at(1).toUtf8());
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
         rig.prompt.paths = QStringList{path};
     }
 
@@ -1740,12 +1763,14 @@ void TestPlannerWindow::importPlanFile()
     for (const testsupport::FakePrompt::Shown& box : rig.prompt.shown) {
         boxes << box.title + QStringLiteral(": ") + box.text;
     }
-    QCOMPARE(boxes, fixture.isEmpty() ? QStringList()
-                                      : QStringList{QStringLiteral("Flight plan Error: Wrong flight plan format: ") +
-                                                    QDir::toNativeSeparators(path)});
+    QCOMPARE(boxes, box.isEmpty()
+                        ? QStringList()
+                        : QStringList{QStringLiteral("Flight plan Error: ") + box.arg(QDir::toNativeSeparators(path))});
     QVERIFY(rig.calculatedPlans.isEmpty());
+    // The plan in use stays, in every view.
     QCOMPARE(Idents(shown.waypoints), Idents(before.waypoints));
     QCOMPARE(rig.TablePoints(), before.waypoints.size());
+    QCOMPARE(rig.RouteText(), routeBefore);
 }
 
 void TestPlannerWindow::pasteRouteFinder_data()

@@ -123,6 +123,13 @@ void TestRouteImport::importFile_data()
                       "<DepartureID>EDDF</DepartureID><DestinationID>EDDM</DestinationID>"
                       "</FlightPlan.FlightPlan></SimBase.Document>")
         << "empty.pln" << false << noWaypoints;
+    // Read, then refused before the route box, the log or a calculation sees it.
+    QByteArray longIdent = fsx;
+    longIdent.replace("<ICAOIdent>RIC</ICAOIdent>", "<ICAOIdent>" + QByteArray(1 << 20, 'R') + "</ICAOIdent>");
+    QTest::newRow("FSX plan with an ident of 1 MB")
+        << longIdent << "long.pln" << false
+        << "Can not read flight plan %1: the ident of point 3 is 1048576 characters long, longer than any real one "
+           "(at most 256)";
     QTest::newRow("FS2004 plan without waypoints")
         << QByteArray("[flightplan]\r\ntitle=EDDF to EDDM\r\n"
                       "departure_id=EDDF, N50* 1.98', E8* 34.22', +000364.00\r\n"
@@ -190,20 +197,28 @@ void TestRouteImport::pasted_data()
     QTest::addColumn<bool>("replaced");
     QTest::addColumn<QStringList>("idents");
     QTest::addColumn<QString>("leftOut");
+    // The box of a pasted text that is not taken.
+    QTest::addColumn<QString>("refused");
 
     const QString sample = QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/routefinder.txt")));
     QTest::newRow("sample") << sample << int(QDialog::Accepted) << true
-                            << QStringList{"EDDF", "TAU", "NVO", "DENUT", "KOK", "EGLL"} << QString();
+                            << QStringList{"EDDF", "TAU", "NVO", "DENUT", "KOK", "EGLL"} << QString() << QString();
     // A point printed on the other side of the world is no point of this route.
     QString farAway = sample;
     farAway.replace(QStringLiteral("N50\u00b045'01.00\" E007\u00b009'43.00\""),
                     QStringLiteral("S33\u00b045'01.00\" E151\u00b009'43.00\""));
-    QTest::newRow("a point far off the route") << farAway << int(QDialog::Accepted) << true
-                                              << QStringList{"EDDF", "TAU", "DENUT", "KOK", "EGLL"} << "NVO";
+    QTest::newRow("a point far off the route")
+        << farAway << int(QDialog::Accepted) << true << QStringList{"EDDF", "TAU", "DENUT", "KOK", "EGLL"} << "NVO"
+        << QString();
     // Said in a box; the plan stays.
-    QTest::newRow("no point") << QStringLiteral("nothing to read\n") << int(QDialog::Accepted) << false
-                              << QStringList() << QString();
-    QTest::newRow("cancelled") << sample << int(QDialog::Rejected) << false << QStringList() << QString();
+    QTest::newRow("no point") << QStringLiteral("nothing to read\n") << int(QDialog::Accepted) << false << QStringList()
+                              << QString() << "No RouteFinder route in the pasted text";
+    QString longName = sample;
+    longName.replace(QStringLiteral("NOERVENICH"), QString(1 << 20, QLatin1Char('N')));
+    QTest::newRow("a name of 1 MB") << longName << int(QDialog::Accepted) << false << QStringList() << QString()
+                                    << "The pasted RouteFinder route is not taken: the name of point 3 is 1048576 "
+                                       "characters long, longer than any real one (at most 256).";
+    QTest::newRow("cancelled") << sample << int(QDialog::Rejected) << false << QStringList() << QString() << QString();
 }
 
 void TestRouteImport::pasted()
@@ -213,6 +228,7 @@ void TestRouteImport::pasted()
     QFETCH(bool, replaced);
     QFETCH(QStringList, idents);
     QFETCH(QString, leftOut);
+    QFETCH(QString, refused);
     m_runner.onDialog = [&](QDialog& dialog) {
         qobject_cast<DialogRouteFinder*>(&dialog)->SetText(text);
         return answer;
@@ -224,11 +240,11 @@ void TestRouteImport::pasted()
     if (!replaced) {
         QCOMPARE(m_plan.title, WindowPlan().title);
         QVERIFY(m_rig->calculatedPlans.isEmpty());
-        const bool unreadable = answer == QDialog::Accepted;
-        QCOMPARE(m_prompt.shown.size(), unreadable ? 1 : 0);
-        if (unreadable) {
+        QCOMPARE(m_prompt.shown.size(), refused.isEmpty() ? 0 : 1);
+        if (!refused.isEmpty()) {
             QCOMPARE(int(m_prompt.shown.first().icon), int(UserPrompt::Icon::Warning));
-            QVERIFY(m_prompt.shown.first().text.startsWith(QStringLiteral("No RouteFinder route")));
+            QVERIFY2(m_prompt.shown.first().text.startsWith(refused),
+                     qPrintable(m_prompt.shown.first().text.left(300)));
         }
         return;
     }

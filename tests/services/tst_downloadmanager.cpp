@@ -154,6 +154,8 @@ private slots:
     void chainErrorThenSuccess();
     void chainSuccessThenError();
     void chainTimesOut();
+    void trickleFailsWithinWholeLimit_data();
+    void trickleFailsWithinWholeLimit();
     void chainTakesAppendWhileRunning();
     void emptyChainNeverStarts();
     void chainFileNames_data();
@@ -520,6 +522,53 @@ void TestDownloadManager::chainTimesOut()
     manager->append(QUrl(m_server->url("/stall")));
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished[0][1].toInt(), int(QNetworkReply::TimeoutError));
+}
+
+void TestDownloadManager::trickleFailsWithinWholeLimit_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("fetch") << "fetch";
+    QTest::newRow("into a file") << "file";
+    QTest::newRow("chain, then the next address") << "chain";
+}
+
+// A server that announces its whole body and then sends a byte every 100 ms never stalls (3 s
+// without data): the whole transfer's limit of 1 s ends it, as a time-out that says so. A chain goes
+// on with its next address.
+void TestDownloadManager::trickleFailsWithinWholeLimit()
+{
+    QFETCH(QString, form);
+    m_server->setResponse("/trickle", HttpResponse::Trickled(QByteArray(20000, 'w'), 100));
+    m_server->serveData("/next.txt", "next");
+    auto* manager = new DownloadManager(m_settings.get());
+    manager->setTransferLimits(TransferLimits{3000, 1000});
+    QSignalSpy progress(manager, &DownloadManager::sigDownloadProgress);
+    const QString wholeText = QStringLiteral("Transfer timed out: not complete after 1 s");
+    if (form == QLatin1String("chain")) {
+        QSignalSpy finished(manager, &DownloadManager::finished);
+        QSignalSpy errors(manager, &DownloadManager::sigDownloadError);
+        manager->append(QUrl(m_server->url("/trickle")));
+        manager->append(QUrl(m_server->url("/next.txt")));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors[0][0].toInt(), int(QNetworkReply::TimeoutError));
+        QCOMPARE(errors[0][1].toString(), wholeText);
+        QCOMPARE(finished[0][0].toString(), m_settings->getTempFolder() + "next.txt");
+        QCOMPARE(finished[0][1].toInt(), 0);
+        QVERIFY(!QFile::exists(m_settings->getTempFolder() + "trickle"));
+    } else {
+        const Ended ended = form == QLatin1String("file") ? FetchToFile(*manager, m_server->url("/trickle"),
+                                                                        m_home->workingDirectory() + "/t.txt")
+                                                          : Fetch(*manager, m_server->url("/trickle"));
+        QVERIFY(ended.ended);
+        QCOMPARE(ended.code, int(QNetworkReply::TimeoutError));
+        QCOMPARE(ended.body, QByteArray());
+        QCOMPARE(manager->getLastError(), wholeText);
+        delete manager;
+    }
+    // Data came all along: it was no stall.
+    QVERIFY(!progress.isEmpty());
+    QVERIFY(progress.last().at(0).toLongLong() > 0);
 }
 
 void TestDownloadManager::chainTakesAppendWhileRunning()

@@ -220,6 +220,8 @@ private slots:
     void damagedProfileReadInPart_data();
     void damagedProfileReadInPart();
     void lastGoodCopyKeepsWhatAFileLost();
+    void copyFollowsUserSaves();
+    void lostValuesRestored();
     void refusedProfileKeepsValuesInUse_data();
     void refusedProfileKeepsValuesInUse();
     void mapLastPosReading_data();
@@ -809,26 +811,104 @@ void TestSettings::damagedProfileReadInPart()
     }
 }
 
-// The last good copy is replaced only by a file read whole that holds everything the copy held.
+// The last good copy is replaced only by a file read whole that lost none of its values.
 void TestSettings::lastGoodCopyKeepsWhatAFileLost()
 {
     TemporaryHome home;
-    const QByteArray whole = "[interface]\nport=4711\n[weather]\nrange=90\n";
+    const QByteArray whole = "[interface]\nport=4711\n[weather]\nrange=90\nsource=3\n";
     QVERIFY(home.writeFile("nimbrava.ini", whole));
     MakeSettings("nimbrava.ini");
     const QString copy = home.workFolder() + "Backups/nimbrava.ini";
     QCOMPARE(testsupport::ReadFile(copy), whole);
 
-    // Cut at a line's end: read whole, but the port is gone; the copy keeps it.
-    QVERIFY(home.writeFile("nimbrava.ini", "[weather]\nrange=90\n"));
-    MakeSettings("nimbrava.ini");
+    // Cut at a line's end: read whole, but the port is gone; the copy keeps it, and the start names it.
+    QVERIFY(home.writeFile("nimbrava.ini", "[weather]\nrange=90\nsource=3\n"));
+    auto cut = MakeSettings("nimbrava.ini");
     QCOMPARE(testsupport::ReadFile(copy), whole);
+    const Settings::LoadReport report = cut->takeLoadReport();
+    QCOMPARE(report.lost.size(), 1);
+    QCOMPARE(report.lost.first().shown, QStringLiteral("interface/port: 4711 in the copy, 1234 now"));
+    QCOMPARE(report.lostCopy, copy);
+    QVERIFY(report.Asks());
 
     // Whole again, and more: it replaces the copy.
-    const QByteArray more = "[interface]\nport=4712\n[weather]\nrange=90\nupdatetime=900\n";
+    const QByteArray more = "[interface]\nport=4712\n[weather]\nrange=90\nsource=3\nupdatetime=900\n";
     QVERIFY(home.writeFile("nimbrava.ini", more));
     MakeSettings("nimbrava.ini");
     QCOMPARE(testsupport::ReadFile(copy), more);
+
+    // A line whose value is the default lost nothing: the file replaces the copy, and nobody is asked.
+    const QByteArray withoutSource = "[interface]\nport=4712\n[weather]\nrange=90\nupdatetime=900\n";
+    QVERIFY(home.writeFile("nimbrava.ini", withoutSource));
+    QVERIFY(!MakeSettings("nimbrava.ini")->takeLoadReport().Asks());
+    QCOMPARE(testsupport::ReadFile(copy), withoutSource);
+}
+
+// A line removed by hand: the start names it with the copy's value; the program's own saves leave the
+// file without it and the copy as it is, and each save of the user's replaces the copy's values.
+void TestSettings::copyFollowsUserSaves()
+{
+    TemporaryHome home;
+    const QString main = home.workingDirectory() + "/nimbrava.ini";
+    const QString copy = home.workFolder() + "Backups/nimbrava.ini";
+    QVERIFY(home.writeFile("nimbrava.ini", "[interface]\nport=4711\n[weather]\nrange=90\nupdatetime=900\n"));
+    MakeSettings("nimbrava.ini");
+    QVERIFY(home.writeFile("nimbrava.ini", "[interface]\nport=4711\n[weather]\nupdatetime=900\n"));
+
+    auto settings = MakeSettings("nimbrava.ini");
+    const Settings::LoadReport report = settings->takeLoadReport();
+    QCOMPARE(report.lost.size(), 1);
+    QCOMPARE(report.lost.first().name, QStringLiteral("weather/range"));
+    QVERIFY(report.Message().contains("weather/range: 90 in the copy, 100 now"));
+    QCOMPARE(settings->getWeatherRange(), 100);
+    QVERIFY(settings->save("nimbrava.ini", Settings::SaveKind::Automatic));
+    QVERIFY(!KeysOf(main).contains("weather/range"));
+    QCOMPARE(StoredValue(copy, "weather/range").toInt(), 90);
+
+    for (const int range : {120, 150, 180}) {
+        settings->setWeatherRange(range);
+        settings->setInterfacePort(range * 100);
+        QVERIFY(settings->save("nimbrava.ini"));
+        QCOMPARE(StoredValue(main, "weather/range").toInt(), range);
+        QCOMPARE(StoredValue(copy, "weather/range").toInt(), range);
+        QCOMPARE(StoredValue(copy, "interface/port").toInt(), range * 100);
+    }
+    QCOMPARE(StoredValue(copy, "weather/updatetime").toInt(), 900);
+
+    // Nothing lost any more: the next start asks nothing, and the copy is the file.
+    auto next = MakeSettings("nimbrava.ini");
+    QVERIFY(!next->takeLoadReport().Asks());
+    QCOMPARE(next->getWeatherRange(), 180);
+    QCOMPARE(testsupport::ReadFile(copy), testsupport::ReadFile(main));
+}
+
+// Taking the copy's values puts back those not changed since the start, "Record flight" named first, and
+// the keys the program does not know into the file's next save; a choice made since stays.
+void TestSettings::lostValuesRestored()
+{
+    TemporaryHome home;
+    const QString main = home.workingDirectory() + "/nimbrava.ini";
+    QVERIFY(home.writeFile("nimbrava.ini", "[recorder]\nenable=true\n[url]\nfileinfo=http://127.0.0.1:1/\n"
+                                           "[weather]\nrange=90\nupdatetime=900\nsource=3\n"));
+    MakeSettings("nimbrava.ini");
+    QVERIFY(home.writeFile("nimbrava.ini", QByteArray()));
+
+    auto settings = MakeSettings("nimbrava.ini");
+    QStringList names;
+    for (const Settings::LoadReport::Lost& lost : settings->takeLoadReport().lost)
+        names << lost.name;
+    QCOMPARE(names, QStringList({"Record flight (recorder/enable)", "url/fileinfo", "weather/range",
+                                 "weather/updatetime"}));
+    settings->setWeatherUpdateTime(1200);
+    QCOMPARE(settings->restoreLostValues(), 3);
+    QVERIFY(settings->getRecorderEnable());
+    QCOMPARE(settings->getWeatherRange(), 90);
+    QCOMPARE(settings->getWeatherUpdateTime(), 1200);
+    QCOMPARE(settings->getUrlFileInfo(), QStringLiteral("http://127.0.0.1:1/"));
+    QVERIFY(settings->save("nimbrava.ini"));
+    QCOMPARE(StoredValue(main, "url/fileinfo").toString(), QStringLiteral("http://127.0.0.1:1/"));
+    QCOMPARE(StoredValue(main, "weather/updatetime").toInt(), 1200);
+    QVERIFY(!MakeSettings("nimbrava.ini")->takeLoadReport().Asks());
 }
 
 void TestSettings::refusedProfileKeepsValuesInUse_data()

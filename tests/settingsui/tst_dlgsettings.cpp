@@ -282,13 +282,13 @@ void TestDlgSettings::storedValues_data()
     QTest::newRow("unknown weather mode") << QStringList{"weather/mode=2"} << QStringList{"weather/mode=0"};
     QTest::newRow("unknown weather server") << QStringList{"weather/wxservertype=7"}
                                             << QStringList{"weather/wxservertype=0"};
-    // The form checks PMDG; untouched, that does not make it the source.
+    // The AIRAC source shown chosen is the one stored: none when none is set, the last one set of two.
     QTest::newRow("no AIRAC source")
         << QStringList{"airac/pmdg=false", "airac/carenado=false", "airac/aerosoft=false"}
         << QStringList{"airac/pmdg=false", "airac/carenado=false", "airac/aerosoft=false"};
     QTest::newRow("two AIRAC sources, untouched")
         << QStringList{"airac/pmdg=true", "airac/carenado=true", "airac/aerosoft=false"}
-        << QStringList{"airac/pmdg=true", "airac/carenado=true", "airac/aerosoft=false"};
+        << QStringList{"airac/pmdg=false", "airac/carenado=true", "airac/aerosoft=false"};
     QTest::newRow("PMDG export without simulator path")
         << QStringList{"paths/sim=", "pathsexport/pmdg=/old"} << QStringList{"pathsexport/pmdg=/old"};
     QTest::newRow("PMDG export of its own beside the simulator path")

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include "navdata/dbmanager.h"
 #include "navdata/navdatacarenado.h"
@@ -86,7 +88,9 @@ class TestDlgSettingsNavdb : public QObject
 private slots:
     void rebuildsFromSource_data();
     void rebuildsFromSource();
-    void withoutAiracFinishesUntouched();
+    void withoutAiracReadsNothing();
+    void newUserPmdgAsShown_data();
+    void newUserPmdgAsShown();
     void answeredNoKeepsDatabase();
     void cancelDuringNavaids();
     void rebuildLeavesWindowFree();
@@ -174,7 +178,7 @@ void TestDlgSettingsNavdb::rebuildsFromSource()
     QVERIFY(rig.Find<QWidget>(QStringLiteral("pushButton_db_update"))->isEnabled());
 }
 
-void TestDlgSettingsNavdb::withoutAiracFinishesUntouched()
+void TestDlgSettingsNavdb::withoutAiracReadsNothing()
 {
     NavdbRig rig(QStringLiteral("carenado"), testsupport::DataPath(QStringLiteral("navdata/carenado")));
     QVERIFY(testsupport::WriteOldDatabase(rig.Database()));
@@ -182,15 +186,21 @@ void TestDlgSettingsNavdb::withoutAiracFinishesUntouched()
     // The form holds Update DB inside "Use Airac Cycle", so only a call reaches it with that off.
     rig.Find<QGroupBox>(QStringLiteral("groupBox_UseAirac"))->setChecked(false);
     QVERIFY(!rig.Find<QWidget>(QStringLiteral("pushButton_db_update"))->isEnabled());
-    QString shownTitle;
-    testsupport::ProgressWatch watch([&shownTitle](QProgressDialog& progress) { shownTitle = progress.windowTitle(); });
+    bool progressShown = false;
+    testsupport::ProgressWatch watch([&progressShown](QProgressDialog&) { progressShown = true; });
     rig.prompt.answers << true;
     dialog.OnUpdateDB();
     rig.Settle();
 
-    QCOMPARE(shownTitle, QStringLiteral("Update NavDatabase"));
-    QCOMPARE(rig.Status(), kFinished);
+    // Nothing to read is said as such, never "finished"; the database stays as it was.
+    QVERIFY(!progressShown);
+    const QString words = QStringLiteral("\"Use Airac Cycle\" is off, so no navigation data was read. The navigation "
+                                         "database in use, %1, stays as it was.")
+                              .arg(QDir::toNativeSeparators(QDir::cleanPath(rig.Database())));
+    QCOMPARE(rig.Status(), words);
     QCOMPARE(rig.prompt.shown.size(), 1);
+    QCOMPARE(rig.prompt.shown.at(0).text, words);
+    QCOMPARE(rig.prompt.shown.at(0).icon, UserPrompt::Icon::Warning);
     QCOMPARE(rig.Table("airports"), QStringLiteral("OLD1 OLD2"));
     QCOMPARE(rig.Table("navaids"), QStringLiteral("OLDN"));
     QCOMPARE(rig.Table("waypoints"), QStringLiteral("OLDW"));
@@ -396,7 +406,120 @@ void TestDlgSettingsNavdb::emptyFolderChangesNothing()
     QCOMPARE(rig.Table("airports"), QStringLiteral("OLD1 OLD2"));
     QCOMPARE(rig.Table("navaids"), QStringLiteral("OLDN"));
     QCOMPARE(rig.Table("waypoints"), QStringLiteral("OLDW"));
-    QVERIFY(rig.prompt.shown.isEmpty());
+    // Said in a box too: the user waits for the end of Update DB.
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    QVERIFY2(rig.prompt.shown.at(0).text.startsWith(
+                 QStringLiteral("No airport was read from the PMDG navigation data in %1, so the navigation "
+                                "database was not updated. The navigation database in use, %2, stays as it was.")
+                     .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(QDir::cleanPath(rig.Database())))),
+             qPrintable(rig.prompt.shown.at(0).text));
+}
+
+void TestDlgSettingsNavdb::newUserPmdgAsShown_data()
+{
+    QTest::addColumn<bool>("pickPmdg");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("oldDatabase");
+
+    QTest::newRow("PMDG data") << true << "navdata/pmdg" << false;
+    QTest::newRow("empty folder, no database yet") << true << "" << false;
+    QTest::newRow("empty folder, database in use") << true << "" << true;
+    QTest::newRow("no add-on picked, database in use") << false << "navdata/pmdg" << true;
+}
+
+// A new user ticks "Use Airac Cycle", picks PMDG (none is shown chosen before), types its folder,
+// ticks "Use Database" and presses Update DB: the add-on shown chosen is the one stored and read; a
+// rebuild that reads no airport says so in words, and the database in use stays.
+void TestDlgSettingsNavdb::newUserPmdgAsShown()
+{
+    QFETCH(bool, pickPmdg);
+    QFETCH(QString, fixture);
+    QFETCH(bool, oldDatabase);
+    SettingsRig rig;
+    QVERIFY(QDir().mkpath(rig.WorkFolder()));
+    const QString database = rig.WorkFolder() + QStringLiteral("/airac.dat");
+    if (oldDatabase)
+        QVERIFY(testsupport::WriteOldDatabase(database));
+    const QString folder =
+        fixture.isEmpty() ? rig.home.workingDirectory() + QStringLiteral("/pmdg") : testsupport::DataPath(fixture);
+    QVERIFY(QDir().mkpath(folder));
+    DlgSettings& dialog = rig.Open();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    rig.Find<QTabWidget>(QStringLiteral("tabWidget"))->setCurrentWidget(rig.Find<QWidget>(QStringLiteral("tab_Navdata")));
+
+    // Space on a checkable group box ticks it, as a click on its box does.
+    auto* useAirac = rig.Find<QGroupBox>(QStringLiteral("groupBox_UseAirac"));
+    QVERIFY(!useAirac->isChecked());
+    QTest::keyClick(useAirac, Qt::Key_Space);
+    QVERIFY(useAirac->isChecked());
+    auto* pmdg = rig.Find<QAbstractButton>(QStringLiteral("radioButton_airac_pmdg"));
+    auto* pmdgFolder = rig.Find<QLineEdit>(QStringLiteral("lineEdit_airac_path_pmdg"));
+    for (const char* name : {"radioButton_airac_pmdg", "radioButton_airac_carenado", "radioButton_airac_aerosoft"})
+        QVERIFY2(!rig.Find<QAbstractButton>(QLatin1String(name))->isChecked(), name);
+    QVERIFY(!pmdgFolder->isEnabled());
+    if (pickPmdg) {
+        // On its circle: the button spans the row, its text only the start.
+        QTest::mouseClick(pmdg, Qt::LeftButton, {}, QPoint(8, pmdg->height() / 2));
+        QVERIFY(pmdg->isChecked());
+        QVERIFY(pmdgFolder->isEnabled());
+        QTest::keyClicks(pmdgFolder, folder);
+    }
+    auto* useDb = rig.Find<QGroupBox>(QStringLiteral("groupBox_useDB"));
+    QTest::keyClick(useDb, Qt::Key_Space);
+    QVERIFY(useDb->isChecked());
+    rig.prompt.answers << true;
+    QTest::mouseClick(rig.Find<QAbstractButton>(QStringLiteral("pushButton_db_update")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&dialog] { return !dialog.IsBusy(); }, 60000));
+
+    // The choice shown is the one stored, in nimbrava.ini and the profile (which gets what changed).
+    for (const auto& [key, value] : {std::pair<QString, QString>{"airac/use", "true"},
+                                     {"airac/pmdg", pickPmdg ? "true" : "false"},
+                                     {"airac/carenado", "false"},
+                                     {"airac/aerosoft", "false"},
+                                     {"airac/pmdg_path", pickPmdg ? folder : QString()},
+                                     {"airac/usedb", "true"}}) {
+        QCOMPARE(rig.MainValue(key), value);
+        QCOMPARE(rig.ProfileValue(key),
+                 value == QLatin1String("false") || value.isEmpty() ? QStringLiteral("<missing>") : value);
+    }
+    QCOMPARE(rig.prompt.shown.size(), 1);
+    const QString told = rig.prompt.shown.at(0).text;
+    const QString inUse = QDir::toNativeSeparators(QDir::cleanPath(database));
+    if (pickPmdg && !fixture.isEmpty()) {
+        NavdataPMDG reader;
+        reader.SetPath(folder + QStringLiteral("/"));
+        QVERIFY(reader.LoadAirports(QString()));
+        QVERIFY(!reader.Airports().isEmpty());
+        QCOMPARE(told, kFinished);
+        QCOMPARE(TableIdents(database, QStringLiteral("airports")).join(' '), Idents(reader, &NavdataBase::Airports));
+        return;
+    }
+    QCOMPARE(rig.prompt.shown.at(0).icon, UserPrompt::Icon::Warning);
+    const QString kept = oldDatabase
+                             ? QStringLiteral("The navigation database in use, %1, stays as it was.").arg(inUse)
+                             : QStringLiteral("No navigation database was made (%1); Nimbrava goes on with its "
+                                              "built-in airports.")
+                                   .arg(inUse);
+    if (pickPmdg) {
+        QCOMPARE(told, QStringLiteral("No airport was read from the PMDG navigation data in %1, so the navigation "
+                                      "database was not updated. %2\n\nCheck the folder under \"Use Airac Cycle\" "
+                                      "and run Update DB again.")
+                           .arg(QDir::toNativeSeparators(folder), kept));
+    } else {
+        QCOMPARE(told, QStringLiteral("No add-on is chosen under \"Use Airac Cycle\" (PMDG, Carenado or Aerosoft "
+                                      "Airbus), so no navigation data was read. ") +
+                           kept);
+    }
+    QCOMPARE(rig.Find<QLabel>(QStringLiteral("label_db_error"))->text().contains(kFinished), false);
+    if (oldDatabase) {
+        QCOMPARE(TableIdents(database, QStringLiteral("airports")).join(' '), QStringLiteral("OLD1 OLD2"));
+        QCOMPARE(TableIdents(database, QStringLiteral("navaids")).join(' '), QStringLiteral("OLDN"));
+    } else {
+        // No database holding nothing is left for the next start.
+        QVERIFY(!QFileInfo(database).exists() || QFileInfo(database).size() == 0);
+    }
+    QVERIFY(!QFileInfo::exists(database + QStringLiteral(".rebuild")));
 }
 
 void TestDlgSettingsNavdb::useDatabaseCheck_data()

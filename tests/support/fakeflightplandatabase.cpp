@@ -83,6 +83,9 @@ void FakeFlightPlanDatabase::SetFault(const QString& path, Fault fault)
     case Fault::Hold:
         m_server.setResponse(path, HttpResponse::Held(body));
         break;
+    case Fault::Trickle:
+        m_server.setResponse(path, HttpResponse::Trickled(body, 100));
+        break;
     }
 }
 

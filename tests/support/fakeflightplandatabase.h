@@ -28,6 +28,8 @@ public:
         NotJson,
         // Answers once release() is called.
         Hold,
+        // Announces the whole reply, then sends a byte every 100 ms.
+        Trickle,
     };
 
     struct Request

@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 #include "support/testdata.h"
 
 namespace testsupport {
@@ -110,10 +112,29 @@ private:
         socket->write(head);
         if (response.mode == HttpResponse::Mode::Truncate) {
             socket->write(response.body.left(response.body.size() / 2));
+        } else if (response.mode == HttpResponse::Mode::Trickle) {
+            trickle(socket, response.body, response.trickleIntervalMs);
+            return;
         } else {
             socket->write(response.body);
         }
         socket->disconnectFromHost();
+    }
+
+    // One byte per interval on a timer of the socket's own, so that it goes with the socket.
+    void trickle(QTcpSocket* socket, const QByteArray& body, int intervalMs)
+    {
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<int>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(intervalMs);
     }
 
     LocalHttpServer* m_owner;
@@ -161,6 +182,14 @@ HttpResponse HttpResponse::Held(const QByteArray& body)
 {
     HttpResponse response = Data(body);
     response.mode = Mode::Hold;
+    return response;
+}
+
+HttpResponse HttpResponse::Trickled(const QByteArray& body, int intervalMs)
+{
+    HttpResponse response = Data(body);
+    response.mode = Mode::Trickle;
+    response.trickleIntervalMs = intervalMs;
     return response;
 }
 

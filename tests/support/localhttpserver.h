@@ -41,6 +41,9 @@ struct HttpResponse
         // Answers normally, but only once the test calls releaseHeld() (or after holdLimitMs, so
         // that a client stuck behind the answer fails its test instead of hanging it).
         Hold,
+        // Announces the whole body, then sends it one byte every trickleIntervalMs (until the
+        // client goes or the server stops).
+        Trickle,
     };
 
     int status = 200;
@@ -48,6 +51,7 @@ struct HttpResponse
     QByteArray body;
     Mode mode = Mode::Normal;
     int holdLimitMs = 10000;
+    int trickleIntervalMs = 200;
 
     static HttpResponse Data(const QByteArray& body,
                              const QByteArray& contentType = QByteArrayLiteral("application/octet-stream"));
@@ -55,6 +59,7 @@ struct HttpResponse
     static HttpResponse Stalled();
     static HttpResponse Truncated(const QByteArray& body);
     static HttpResponse Held(const QByteArray& body);
+    static HttpResponse Trickled(const QByteArray& body, int intervalMs);
 };
 
 class HttpServerWorker;

@@ -27,6 +27,7 @@
 #include "support/localhttpserver.h"
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
+#include "support/programsettings.h"
 #include "support/textfile.h"
 #include "ui/dockwidgetdata.h"
 #include "ui/nimbravaview.h"
@@ -353,9 +354,11 @@ void TestProfiles::damagedSettingsNameWhatIsOff_data()
 {
     QTest::addColumn<QByteArray>("damage");
     QTest::addColumn<QString>("off");
-    // A value the program never writes: nothing of the file is used, all on defaults.
+    // A value the program never writes: nothing of the file is used, all on defaults; the copy's
+    // values are offered.
     QTest::newRow("typed value") << QByteArray("[a]\nb=@Variant(\\0\\0\\0\\x87\\0@ \\0\\0\\0)\n")
-                                 << "Record flight (recorder/enable)\nrec/usefstime";
+                                 << "Record flight (recorder/enable): true in the copy, false now\n"
+                                    "rec/usefstime: true in the copy, false now";
     // Cut short after the switches: what was read stays in use, nothing is off.
     QTest::newRow("cut after the switches") << QByteArray("[zzz]\nlater=va") << "";
 }
@@ -379,17 +382,22 @@ void TestProfiles::damagedSettingsNameWhatIsOff()
     QCOMPARE(file.write(damage), qint64(damage.size()));
     file.close();
     NimbravaView& view = start.Open();
-    QTRY_COMPARE(start.prompt.shown.size(), 1);
-    const QString text = start.prompt.shown.first().text;
     QCOMPARE(view.GetSettings()->getRecorderEnable(), off.isEmpty());
     if (off.isEmpty()) {
-        QVERIFY2(!text.contains(QStringLiteral("are off now")), qPrintable(text));
+        QTRY_COMPARE(start.prompt.shown.size(), 1);
+        const QString text = start.prompt.shown.first().text;
+        QVERIFY2(!text.contains(QStringLiteral("are off now")) && !text.contains(QStringLiteral("in the copy")),
+                 qPrintable(text));
+        QCOMPARE(start.prompt.choiceQuestions.size(), 0);
     } else {
-        // First in the box, so that it is read.
-        QVERIFY2(text.startsWith(QStringLiteral("These settings are off now, though they were on in %1:\n%2\n\n"
-                                                "No flight is recorded until \"Record flight\" on the toolbar is "
-                                                "ticked again.")
-                                     .arg(goodCopy, off)),
+        // First in the box, so that it is read, with the values of the copy offered.
+        QTRY_COMPARE(start.prompt.choiceQuestions.size(), 1);
+        const QString text = start.prompt.choiceQuestions.first();
+        QVERIFY2(text.contains(QStringLiteral(":\n%1").arg(off)), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("nimbrava.ini lacks the values of ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("last good copy %1 holds").arg(goodCopy)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("No flight is recorded until \"Record flight\" on the toolbar is "
+                                              "ticked again or the copy's values are used.")),
                  qPrintable(text));
     }
     view.close();
@@ -461,16 +469,6 @@ const QList<QPair<QString, QString>> kUserValues = {
     {"weather/synopoff", "true"},
     {"main/fsmessagetime", "9"},
 };
-
-// The settings of nimbrava.ini's profile block that a file holds, as written.
-QMap<QString, QString> Values(const QString& path)
-{
-    QMap<QString, QString> values;
-    const IniContents contents = ReadIniFile(path);
-    for (auto it = contents.values.constBegin(); it != contents.values.constEnd(); ++it)
-        values.insert(it.key(), it.value().toString());
-    return values;
-}
 
 // The keys of the lines that bytes from..to (not included) fall on.
 QStringList KeysAt(const QByteArray& bytes, int from, int to)
@@ -608,8 +606,8 @@ void TestProfiles::profileLeavesWhatItLacks()
     view.close();
     NimbravaView& again = start.Open();
     QCOMPARE(again.GetSettings()->getInterfacePort(), 18735);
-    const QMap<QString, QString> inMain = Values(mainIni);
-    const QMap<QString, QString> inCopy = Values(start.home.workFolder() + QStringLiteral("Backups/nimbrava.ini"));
+    const QMap<QString, QString> inMain = testsupport::IniTextValues(mainIni);
+    const QMap<QString, QString> inCopy = testsupport::IniTextValues(start.home.workFolder() + QStringLiteral("Backups/nimbrava.ini"));
     for (auto it = expected.constBegin(); it != expected.constEnd(); ++it) {
         QCOMPARE(inMain.value(it.key()), it.value());
         QCOMPARE(inCopy.value(it.key()), it.value());

@@ -55,6 +55,8 @@ private slots:
     void staleReportIsFlaggedInTheStore();
     void synopsAndStations();
     void upperAirAndTaf();
+    void replaceTakesOnlyUpperAir_data();
+    void replaceTakesOnlyUpperAir();
     void debugHookAndRandom();
 
 private:
@@ -324,6 +326,43 @@ void TestWeatherWrapper::upperAirAndTaf()
     wrapper->Initialize(QStringLiteral("EDDF 131150Z 25010KT 9999 FEW030 08/03 Q1015\n"),
                         static_cast<WeatherWrapper::SectionKind>(4));
     QCOMPARE(wrapper->GetMetarCount(), 0);
+}
+
+void TestWeatherWrapper::replaceTakesOnlyUpperAir_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<double>("direction");
+    QTest::newRow("empty") << QString() << 0 << 250.0;
+    QTest::newRow("HTML page") << "<html><head><title>502 Bad Gateway</title></head>\n<body>502</body></html>\n"
+                               << 0 << 250.0;
+    QTest::newRow("first line alone") << "# TIME:1765630300\n" << 0 << 250.0;
+    QTest::newRow("server's error") << "# upper air Error: no data for 50.0 8.6\nGRIB 12345 12345 99501 10086\n"
+                                    << 0 << 250.0;
+    QTest::newRow("lines without a position") << "GRIB\nno data\r\n" << 0 << 250.0;
+    QTest::newRow("two reports") << "# TIME:1765630300\nGRIB 12345 12345 99501 10086 99013 08204 31010\r\n"
+                                    "GRIB 12345 12345 99481 10115 99013 08204 31012\n"
+                                 << 2 << 310.0;
+}
+
+// The upper air in use is replaced only by a text that holds reports; anything else leaves it as it
+// was, not emptied.
+void TestWeatherWrapper::replaceTakesOnlyUpperAir()
+{
+    QFETCH(QString, text);
+    QFETCH(int, reports);
+    QFETCH(double, direction);
+    WeatherWrapper* wrapper = MakeWrapper();
+    wrapper->Initialize(QStringLiteral("# TIME:1765630200\nGRIB 12345 12345 99501 10086 99013 08204 25010\n"),
+                        WeatherWrapper::SectionKind::Grib);
+    const quint64 version = wrapper->ReportsVersion();
+
+    QCOMPARE(WeatherWrapper::UpperAirReportCount(text), reports);
+    QCOMPARE(wrapper->ReplaceGribs(text), reports);
+    aviation::weather::Grib grib;
+    QVERIFY(wrapper->GetGrib(kFrankfurt, grib));
+    QCOMPARE(grib.GetWind().GetDirection(), direction);
+    QCOMPARE(wrapper->ReportsVersion() != version, reports > 0);
 }
 
 void TestWeatherWrapper::debugHookAndRandom()
