@@ -628,21 +628,22 @@ void TestHistory::historicalUpperAir()
 void TestHistory::historicalFileThatIsNoUpperAir()
 {
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
-    Rig rig;
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    rig.ServeAndPickHistory();
     rig.server.setResponse(
         QStringLiteral("/history/grib/grib_0600.gz"),
         testsupport::HttpResponse::Data("<html><title>502 Bad Gateway</title></html>\n", "text/html"));
-    ControllerHistoryWX* history = rig.history();
-    QCOMPARE(Parse(*history, HistoryList()), 1);
-    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)));
-    history->SetHistoryWeather(true);
-    QCOMPARE(DownloadGribOnWorkerThread(rig), 0);
-    QCOMPARE(rig.server.requestCount(), 1);
+    QVERIFY(rig.DownloadHistory());
+    QCOMPARE(rig.RequestedPaths().count(QStringLiteral("/history/grib/grib_0600.gz")), 1);
     QVERIFY(!HasGrib(rig));
     QTRY_VERIFY(
         rig.view->HasLine(QStringLiteral("the history file is no upper air: no compressed file; nothing of it is "
                                          "taken"),
                           2));
+    // A weather job that asks on its own thread takes nothing either.
+    QCOMPARE(DownloadGribOnWorkerThread(rig), 0);
+    QVERIFY(!HasGrib(rig));
 }
 
 void TestHistory::pickReplacesUpperAir_data()
