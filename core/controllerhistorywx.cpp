@@ -379,8 +379,7 @@ QDateTime ControllerHistoryWX::WeatherInUseTime() const
     if (!m_parts.choice)
         return WeatherTimeOf(Chosen());
     const WeatherChoice::Choice inUse = m_parts.choice->InUse();
-    return inUse.kind == WeatherChoice::Kind::Current ? QDateTime()
-                                                      : WeatherTimeOf(inUse.what.value<PastChoice>());
+    return inUse.kind == WeatherChoice::Kind::Current ? QDateTime() : WeatherTimeOf(inUse.what.value<PastChoice>());
 }
 
 QString ControllerHistoryWX::StoredWxFolder() const

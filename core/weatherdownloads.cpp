@@ -295,8 +295,7 @@ void WeatherDownloads::Choose(WeatherChoice::Kind kind)
     history->SetStoredWeather(kind == WeatherChoice::Kind::Stored);
     // A past choice carries its time or file: a later pick that fails goes back to it, and the upper
     // air follows it once it is in use.
-    m_choice->Choose(kind,
-                     kind == WeatherChoice::Kind::Current ? QVariant() : QVariant::fromValue(history->Chosen()));
+    m_choice->Choose(kind, kind == WeatherChoice::Kind::Current ? QVariant() : QVariant::fromValue(history->Chosen()));
     Log(QStringLiteral("the user chose %1: what was downloaded for an earlier choice is dropped")
             .arg(WeatherChoice::Name(kind)),
         1);

@@ -22,8 +22,8 @@
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
 #include "support/testdata.h"
-#include "weather/weatherworker.h"
 #include "weather/weatherchoice.h"
+#include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
 #include "weather/weatherwrapper.h"
 
@@ -834,11 +834,10 @@ void TestTimers::outdatedWeatherSaysItsAge()
     if (past) {
         // Decoded as past weather, as a history pick's bundle is: for a past choice.
         WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(session.rig.controller);
-        const int pick = ControllerTestAccess::GetWeatherChoice(session.rig.controller)
-                             ->Choose(WeatherChoice::Kind::Historical);
-        worker->AddJob(WeatherWorkerJob::Decode(QStringLiteral("[METAR]\n") + kFrankfurtMetar +
-                                                    QStringLiteral("[/METAR]\n"),
-                                                BundleOrigin::Past, pick));
+        const int pick =
+            ControllerTestAccess::GetWeatherChoice(session.rig.controller)->Choose(WeatherChoice::Kind::Historical);
+        worker->AddJob(WeatherWorkerJob::Decode(
+            QStringLiteral("[METAR]\n") + kFrankfurtMetar + QStringLiteral("[/METAR]\n"), BundleOrigin::Past, pick));
         worker->start();
         QVERIFY(session.rig.Settle());
         QVERIFY(ControllerTestAccess::GetWeatherDownloads(session.rig.controller)->PastWeatherInUse());

@@ -205,7 +205,8 @@ void TestUpperAirFetcher::downloadBySource()
     const QString missing = fetcher.home.workingDirectory() + QStringLiteral("/storedwx/none.gz");
     file.replace(QStringLiteral("<missing>"), missing);
     lastLine.replace(QStringLiteral("<missing>"), missing);
-    fetcher.fetcher->SetStateSource([&](const WeatherChoice::Choice&) { return HistoryState(historical, stored, file); });
+    fetcher.fetcher->SetStateSource(
+        [&](const WeatherChoice::Choice&) { return HistoryState(historical, stored, file); });
 
     QCOMPARE(testsupport::FetchGribNow(*fetcher.fetcher, kFrankfurt), result);
     QCOMPARE(server.requestCount(), requested.isEmpty() ? 0 : 1);

@@ -1167,8 +1167,6 @@ void TestWeatherDownloads::outdatedDownloadSaysItsAge()
     }
 }
 
-
-
 void TestWeatherDownloads::latestChoiceWins_data()
 {
     QTest::addColumn<QString>("door");
@@ -1477,7 +1475,8 @@ void TestWeatherDownloads::wayBackLeavesOneChoice()
     QSignalSpy fetched(ControllerTestAccess::GetUpperAirFetcher(controller), &UpperAirFetcher::sigGribFetched);
     LocalHttpServer& server = flight.rig.server;
     if (currentUpperAir)
-        server.setResponse(QStringLiteral("/get_gribv3.php"), HttpResponse::Data(UpperAirWithOneWind(QStringLiteral("09033"))));
+        server.setResponse(QStringLiteral("/get_gribv3.php"),
+                           HttpResponse::Data(UpperAirWithOneWind(QStringLiteral("09033"))));
     // Current weather: Frankfurt at 1012 hPa.
     QVERIFY(flight.StartWithCurrentWeather(1012));
 
@@ -1487,7 +1486,8 @@ void TestWeatherDownloads::wayBackLeavesOneChoice()
     const QString folder = flight.rig.settings->getStoredWxFolder();
     fetched.clear();
     if (way == QLatin1String("storedGone")) {
-        QVERIFY(flight.StoreWeather(BundleWithQnh(1024), testsupport::ReadData(QStringLiteral("history/grib_0600.gz"))));
+        QVERIFY(
+            flight.StoreWeather(BundleWithQnh(1024), testsupport::ReadData(QStringLiteral("history/grib_0600.gz"))));
         controller->OnLoadWX();
     } else {
         server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
@@ -1510,11 +1510,11 @@ void TestWeatherDownloads::wayBackLeavesOneChoice()
     QVERIFY(!pastUpperAir.isEmpty());
     const QString pastTime = flight.rig.view->weatherTime;
     QCOMPARE(pastTime, way == QLatin1String("storedGone") ? QStringLiteral("2026-12-13 11:50 UTC")
-                                                           : QStringLiteral("2026-12-13 11:15 UTC"));
+                                                          : QStringLiteral("2026-12-13 11:15 UTC"));
     QVERIFY(flight.downloads->PastWeatherInUse());
     const QString pastUpperAirInfo = flight.rig.view->upperAirInfos.last();
     QVERIFY2(pastUpperAirInfo.contains(way == QLatin1String("storedGone") ? QStringLiteral("stored with the weather")
-                                                                           : QStringLiteral("history file")),
+                                                                          : QStringLiteral("history file")),
              qPrintable(pastUpperAirInfo));
 
     // The way back.

@@ -21,8 +21,8 @@
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "weather/conversionsettings.h"
-#include "weather/weatherchoice.h"
 #include "weather/fsuipcweatherbuilder.h"
+#include "weather/weatherchoice.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
 #include "weatherfixtures.h"
@@ -468,15 +468,24 @@ void TestWeatherWorker::upperAirGoesWithItsChoice_data()
     // The upper air in use stays.
     QTest::addColumn<bool>("keeps");
 
-    QTest::newRow("current weather downloaded again") << "current" << "current" << true;
-    QTest::newRow("past weather downloaded again") << "past" << "again" << true;
-    QTest::newRow("a history pick over current weather") << "current" << "pick" << false;
-    QTest::newRow("a history pick over past weather") << "past" << "pick" << false;
-    QTest::newRow("current weather over past weather") << "past" << "return" << false;
-    QTest::newRow("past weather in use again after a failed pick") << "past" << "back" << true;
-    QTest::newRow("current weather in use again after a failed pick") << "current" << "back" << true;
-    QTest::newRow("current weather chosen, a pick failed meanwhile") << "past" << "pending" << false;
-    QTest::newRow("a pick that does not decode") << "past" << "garbage" << true;
+    QTest::newRow("current weather downloaded again") << "current"
+                                                      << "current" << true;
+    QTest::newRow("past weather downloaded again") << "past"
+                                                   << "again" << true;
+    QTest::newRow("a history pick over current weather") << "current"
+                                                         << "pick" << false;
+    QTest::newRow("a history pick over past weather") << "past"
+                                                      << "pick" << false;
+    QTest::newRow("current weather over past weather") << "past"
+                                                       << "return" << false;
+    QTest::newRow("past weather in use again after a failed pick") << "past"
+                                                                   << "back" << true;
+    QTest::newRow("current weather in use again after a failed pick") << "current"
+                                                                      << "back" << true;
+    QTest::newRow("current weather chosen, a pick failed meanwhile") << "past"
+                                                                     << "pending" << false;
+    QTest::newRow("a pick that does not decode") << "past"
+                                                 << "garbage" << true;
 }
 
 // The upper air in the stores is the weather in use's: the bundle of another choice drops it in the
@@ -491,8 +500,8 @@ void TestWeatherWorker::upperAirGoesWithItsChoice()
     auto choice = std::make_shared<WeatherChoice>();
     m_worker->SetChoice(choice);
     const bool past = inUse == QLatin1String("past");
-    const int first = choice->Choose(past ? Kind::Historical : Kind::Current,
-                                     past ? QVariant(QStringLiteral("10:15")) : QVariant());
+    const int first =
+        choice->Choose(past ? Kind::Historical : Kind::Current, past ? QVariant(QStringLiteral("10:15")) : QVariant());
     QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), BundleOrigin::Past, first)}));
     QVERIFY(m_results.last().decode->adopted);
     const QString upperAir = Fixture(QStringLiteral("upperair_section.txt"));
