@@ -235,14 +235,14 @@ bool Grib::DecodeLevelPart(const std::wstring& text, std::size_t& pos)
                 GribLayer marked;
                 marked.SetAltitude(altitude);
                 marked.SetWind(wind);
-                marked.SetTemperature(static_cast<short>(std::trunc(temperature)));
+                marked.SetExactTemperature(temperature);
                 marked.SetPressure(-1.0f);
                 (code == 88 ? m_tropopause : m_maxWind) = marked;
                 continue;
             }
-            m_layers.emplace_back(altitude, wind, static_cast<short>(std::trunc(temperature)),
-                                  static_cast<short>(std::trunc(temperature - depression)),
-                                  static_cast<float>(pressure), -1.0f);
+            // The tenths kept; whole degrees rounded from them (-0.6 C is -1, not 0).
+            m_layers.push_back(GribLayer::WithTenths(altitude, wind, temperature, temperature - depression,
+                                                     static_cast<float>(pressure), -1.0f));
         } catch (const std::out_of_range& e) {
             Fail(L"Grib Level Error:", L"Out of Range error: ", e.what());
             return false;
@@ -327,8 +327,7 @@ int Grib::DecodeParts(bool whole)
 
 GribLayer Grib::GetSurfaceLayer() const
 {
-    return GribLayer(0, m_wind, static_cast<short>(std::trunc(m_temperature)),
-                     static_cast<short>(std::trunc(m_dewPoint)), m_qnh, -1.0f);
+    return GribLayer::WithTenths(0, m_wind, m_temperature, m_dewPoint, m_qnh, -1.0f);
 }
 
 GribLayer Grib::GetLayer(int altitudeFeet)

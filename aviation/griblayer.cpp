@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "aviation/units.h"
+
 namespace aviation::weather {
 
 GribLayer::GribLayer() : m_altitude(0), m_temperature(-99), m_dewPoint(-99), m_humidity(0.0f), m_pressure(1013.0f)
@@ -10,27 +12,54 @@ GribLayer::GribLayer() : m_altitude(0), m_temperature(-99), m_dewPoint(-99), m_h
 }
 
 GribLayer::GribLayer(int altitude, Wind wind, short temperature, short dewPoint, float pressure, float humidity)
-    : m_altitude(altitude), m_wind(wind), m_temperature(temperature), m_dewPoint(dewPoint), m_humidity(humidity),
-      m_pressure(pressure)
+    : GribLayer(WithTenths(altitude, wind, temperature, dewPoint, pressure, humidity))
 {
-    if (!(dewPoint == -99 && temperature == -99 && humidity == -1.0f)) {
-        m_humidity = static_cast<float>(100.0 * SaturationPressure(dewPoint) / SaturationPressure(temperature));
+}
+
+GribLayer GribLayer::WithTenths(int altitude, Wind wind, double temperature, double dewPoint, float pressure,
+                                float humidity)
+{
+    GribLayer layer;
+    layer.m_altitude = altitude;
+    layer.m_wind = wind;
+    layer.m_temperature = static_cast<float>(temperature);
+    layer.m_dewPoint = static_cast<float>(dewPoint);
+    layer.m_pressure = pressure;
+    layer.m_humidity = humidity;
+    if (!(dewPoint == -99.0 && temperature == -99.0 && humidity == -1.0f)) {
+        layer.m_humidity = static_cast<float>(100.0 * SaturationPressure(dewPoint) / SaturationPressure(temperature));
     }
+    return layer;
 }
 
 namespace {
 
-constexpr short kNotSet = -99;
+constexpr float kNotSet = -99.0f;
 
-short Line(short lower, short upper, double share)
+double Line(float lower, float upper, double share)
 {
     if (lower == kNotSet || upper == kNotSet) {
         return kNotSet;
     }
-    return static_cast<short>(std::lround(lower + (upper - lower) * share));
+    return lower + (static_cast<double>(upper) - lower) * share;
+}
+
+short Whole(double celsius)
+{
+    return static_cast<short>(units::WholeDegrees(celsius));
 }
 
 } // namespace
+
+short GribLayer::GetTemperature() const
+{
+    return Whole(m_temperature);
+}
+
+short GribLayer::GetDewPoint() const
+{
+    return Whole(m_dewPoint);
+}
 
 GribLayer GribLayer::Between(const GribLayer& lower, const GribLayer& upper, int altitude)
 {
@@ -60,13 +89,13 @@ GribLayer GribLayer::Between(const GribLayer& lower, const GribLayer& upper, int
         pressure =
             std::exp(std::log(lower.m_pressure) + (std::log(upper.m_pressure) - std::log(lower.m_pressure)) * share);
     }
-    const short temperature = Line(lower.m_temperature, upper.m_temperature, share);
-    const short dewPoint = Line(lower.m_dewPoint, upper.m_dewPoint, share);
-    return GribLayer(altitude, Wind(direction, speed, -1.0, 0.0), temperature, dewPoint, static_cast<float>(pressure),
-                     -1.0f);
+    const double temperature = Line(lower.m_temperature, upper.m_temperature, share);
+    const double dewPoint = Line(lower.m_dewPoint, upper.m_dewPoint, share);
+    return WithTenths(altitude, Wind(direction, speed, -1.0, 0.0), temperature, dewPoint, static_cast<float>(pressure),
+                      -1.0f);
 }
 
-double GribLayer::SaturationPressure(int celsius)
+double GribLayer::SaturationPressure(double celsius)
 {
     const double t = celsius;
     const double a = t >= 0 ? 7.5 : 7.6;

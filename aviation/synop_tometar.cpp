@@ -1,6 +1,9 @@
+#include <cmath>
+
 #include "aviation/metar.h"
 #include "aviation/reporttext.h"
 #include "aviation/synop.h"
+#include "aviation/units.h"
 
 namespace aviation::weather {
 
@@ -22,6 +25,14 @@ const wchar_t* CoverCode(int coverage)
     default:
         return L"OVC";
     }
+}
+
+// A temperature group as a report writes it: whole degrees, the nearest (a half up), and M for any
+// value below zero (-0.4 is M00, -0.6 M01).
+std::wstring DegreesGroup(float celsius)
+{
+    const double whole = units::WholeDegrees(celsius);
+    return FormatWide(celsius < 0.0f ? L"M%02.0f" : L"%02.0f", std::fabs(whole));
 }
 
 } // namespace
@@ -77,14 +88,12 @@ void Synop::ToMetar(Metar& target) const
     if (m_temperatureKnown == 0) {
         text += L"///";
     } else {
-        text += m_temperature < 0.0f ? FormatWide(L"M%02.0f/", -static_cast<double>(m_temperature))
-                                     : FormatWide(L"%02.0f/", static_cast<double>(m_temperature));
+        text += DegreesGroup(m_temperature) + L"/";
     }
     if (m_dewPointKnown == 0) {
         text += L"// ";
     } else {
-        text += m_dewPoint < 0.0f ? FormatWide(L"M%02.0f ", -static_cast<double>(m_dewPoint))
-                                  : FormatWide(L"%02.0f ", static_cast<double>(m_dewPoint));
+        text += DegreesGroup(m_dewPoint) + L" ";
     }
     if (m_qnhKnown != 0) {
         text += FormatWide(L"Q%04.0f ", static_cast<double>(m_qnh));

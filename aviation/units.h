@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // The unit definitions every library shares: one value each, the international definitions.
 namespace aviation::units {
 
@@ -20,6 +22,14 @@ constexpr double FeetToMetres(double feet)
 constexpr double MetresToFeet(double metres)
 {
     return metres * 1250.0 / 381.0;
+}
+
+// A temperature in whole degrees C as a report gives it: the nearest whole degree, a half up
+// (-0.6 is -1, -0.5 is 0, 2.5 is 3). Every value sent or shown in whole degrees goes through here,
+// never cut towards zero.
+inline double WholeDegrees(double celsius)
+{
+    return std::floor(celsius + 0.5);
 }
 
 } // namespace aviation::units

@@ -82,18 +82,14 @@ inline bool IsReportedCalm(const aviation::weather::Metar& report)
     return report.IsWindKnown() && wind.GetSpeed() == 0.0 && wind.GetGust() <= 0.0 && !wind.IsVariable();
 }
 
-// The record holds heights as metres above sea level, none under 0 m. At a station so deep below
-// sea level that its lowest layer (10 m up) would lie under 0 m, every wind and temperature layer
-// is measured from the station instead: the metres to add to a height above sea level.
-inline int RecordLift(int stationMetres)
+// The record holds heights as metres above sea level, none under 0 m. Its cloud entries are worked
+// out in those unsigned fields; at a station below sea level they are worked out this many metres
+// higher (from the station's depth), so that nothing between the field and sea level is cut on the
+// way, and lowered again when they are done.
+inline int WorkingLiftAtFeet(int elevationFeet)
 {
-    return stationMetres + 10 < 0 ? -stationMetres : 0;
-}
-
-// The lift of a station of that elevation in feet.
-inline int RecordLiftAtFeet(int elevationFeet)
-{
-    return RecordLift(static_cast<int>(std::trunc(aviation::units::FeetToMetres(elevationFeet))));
+    const int stationMetres = static_cast<int>(std::trunc(aviation::units::FeetToMetres(elevationFeet)));
+    return stationMetres < 0 ? -stationMetres : 0;
 }
 
 // Every direction a converter makes (interpolated, offset, turned) goes through here into [0, 360).

@@ -19,6 +19,7 @@
 #include "weather/choosereport.h"
 #include "weather/conversionmath.h"
 #include "weather/notreported.h"
+#include "weather/recordheights.h"
 #include "weather/weatherwrapper.h"
 
 using aviation::weather::Grib;
@@ -96,7 +97,7 @@ double FsuipcWeatherBuilder::SeaLevelPressure(const Metar& metar, const Synop& s
 
 int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& synop, const Grib& grib,
                                               NewWeather* record, float directionOffset,
-                                              aviation::weather::Station* /*station*/) const
+                                              aviation::weather::Station* /*station*/, RecordHeights* heights) const
 {
     const Metar report = ReportInUse(metar, synop);
 
@@ -128,9 +129,9 @@ int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& s
     const SurfaceValues values = SurfaceValuesOf(report, synop, grib);
     record->Press = ClampU16(std::trunc(SeaLevelPressure(metar, synop, grib) * 16.0));
 
-    SetFsuipcWindLayers(report, synop, grib, record, directionOffset);
+    SetFsuipcWindLayers(report, synop, grib, record, directionOffset, heights);
     SetFsuipcVisibility(report, synop, grib, record);
-    SetFsuipcCloudLayers(report, synop, grib, record);
+    SetFsuipcCloudLayers(report, synop, grib, record, heights);
 
     NotReported note(icao, L"the simulator's weather record");
     if (!report.IsWindKnown()) {
@@ -159,7 +160,7 @@ int FsuipcWeatherBuilder::CreateFsuipcWeather(const Metar& metar, const Synop& s
 }
 
 void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop& synop, const Grib& grib,
-                                               NewWeather* record, float directionOffset) const
+                                               NewWeather* record, float directionOffset, RecordHeights* heights) const
 {
     record->nTempCtr = 20;
     record->nWindCtr = 20;
@@ -217,13 +218,20 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     }
     surface.SpeedFract = 65000;
 
-    // Each layer lies its own height above the station. At a station far below sea level (LLMZ,
-    // -386 m) every height is measured from the station, the upper levels too, so that the layers
-    // still ascend and keep their depths.
+    // Each surface layer lies its own depth above the station, each level aloft at its own height:
+    // metres above sea level, as the record holds them. At a station below sea level (LLMZ, -386 m)
+    // a layer under sea level is held at 0 m, the record's limit; heights keeps where it lies.
     const int height = static_cast<int>(std::trunc(aviation::units::FeetToMetres(report.GetElevation())));
-    const int lift = RecordLift(height);
-    const auto aboveStation = [height, lift](int depth) { return ClampU16(height + lift + depth); };
-    surface.UpperAlt = aboveStation(100);
+    RecordHeights built;
+    const auto windTop = [record, &built](int k, int metres) {
+        built.windTop[static_cast<std::size_t>(k)] = metres;
+        record->WindLayer[k].UpperAlt = ClampU16(metres);
+    };
+    const auto temperatureAt = [record, &built](int k, int metres) {
+        built.temperature[static_cast<std::size_t>(k)] = metres;
+        record->TempLayer[k].Alt = ClampU16(metres);
+    };
+    windTop(0, height + 100);
 
     NewWeatherWindLayer& second = record->WindLayer[1];
     second = surface;
@@ -232,24 +240,25 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
     // direction above the field, as X-Plane's surface layer and the direct wind take it.
     const double turned = variable ? VariableWindDirection(grib, report.GetElevation())
                                    : WrapDegrees(static_cast<double>(direction) + 15.0);
-    second.UpperAlt = ClampU16(surface.UpperAlt + 200);
+    windTop(1, height + 300);
     if (surface.Speed > 0 || variable) {
         second.Dir = DirectionUnits(std::trunc(turned) + static_cast<double>(directionOffset));
         second.Speed = ClampU16(surface.Speed + 2);
     }
 
-    const double temperature = std::trunc(NotReported::Temperature(values, report.GetElevation()));
-    const double dewPoint = NotReported::DewPoint(values, report.GetElevation());
+    // Whole degrees as a report gives them (a SYNOP's -0.6 C is -1, not 0).
+    const double temperature = aviation::units::WholeDegrees(NotReported::Temperature(values, report.GetElevation()));
+    const double dewPoint = aviation::units::WholeDegrees(NotReported::DewPoint(values, report.GetElevation()));
     NewWeatherTempLayer& ground = record->TempLayer[0];
-    ground.Alt = aboveStation(10);
+    temperatureAt(0, height + 10);
     ground.Day = ClampI16(temperature);
     ground.DayNightVar = 0;
-    ground.Dew = ClampI16(std::trunc(dewPoint));
+    ground.Dew = ClampI16(dewPoint);
     NewWeatherTempLayer& above = record->TempLayer[1];
-    above.Alt = ClampU16(ground.Alt + 200);
+    temperatureAt(1, height + 210);
     above.Day = ClampI16(temperature - 1);
     above.DayNightVar = 0;
-    above.Dew = ClampI16(std::trunc(dewPoint - 1.0));
+    above.Dew = ClampI16(dewPoint - 1.0);
 
     int count = 2;
     const std::vector<GribLayer> levels = grib.GetLayers();
@@ -264,18 +273,23 @@ void FsuipcWeatherBuilder::SetFsuipcWindLayers(const Metar& report, const Synop&
         }
         NewWeatherWindLayer& wind = record->WindLayer[count];
         wind = NewWeatherWindLayer{};
-        wind.UpperAlt = ClampU16(std::trunc(aviation::units::FeetToMetres(level.GetAltitude())) + lift);
+        const int metres = static_cast<int>(std::trunc(aviation::units::FeetToMetres(level.GetAltitude())));
+        windTop(count, metres);
         wind.Speed = ClampU16(std::trunc(level.GetWind().GetSpeed()));
         wind.Dir = DirectionUnits(level.GetWind().GetDirection());
         NewWeatherTempLayer& temp = record->TempLayer[count];
         temp = NewWeatherTempLayer{};
-        temp.Alt = wind.UpperAlt;
+        temperatureAt(count, metres);
         temp.Day = level.GetTemperature();
         temp.Dew = level.GetDewPoint();
         ++count;
     }
     record->nTempCtr = count;
     record->nWindCtr = count;
+    if (heights != nullptr) {
+        heights->windTop = built.windTop;
+        heights->temperature = built.temperature;
+    }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 class QRandomGenerator;
 struct NewWeather;
 struct NewWeatherCloudLayer;
+struct RecordHeights;
 
 namespace aviation::weather {
 class CloudLayer;
@@ -26,17 +27,21 @@ class FsuipcWeatherBuilder
 public:
     FsuipcWeatherBuilder(const ConversionSettings& settings, QRandomGenerator& random, ConversionLog log = {});
 
-    // Fills the whole record the caller constructed; always 0.
+    // Fills the whole record the caller constructed; always 0. Its layers lie at their heights above
+    // sea level, those under it held at 0 m; heights (when given) gets every layer's own.
     int CreateFsuipcWeather(const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
                             const aviation::weather::Grib& grib, NewWeather* record, float directionOffset,
-                            aviation::weather::Station* station) const;
+                            aviation::weather::Station* station, RecordHeights* heights = nullptr) const;
     void SetFsuipcWindLayers(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
-                             const aviation::weather::Grib& grib, NewWeather* record, float directionOffset) const;
+                             const aviation::weather::Grib& grib, NewWeather* record, float directionOffset,
+                             RecordHeights* heights = nullptr) const;
     void SetFsuipcVisibility(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
                              const aviation::weather::Grib& grib, NewWeather* record) const;
     void SetFsuipcCloudLayers(const aviation::weather::Metar& report, const aviation::weather::Synop& synop,
-                              const aviation::weather::Grib& grib, NewWeather* record) const;
-    // stormCloud: the entry belongs to the layer a thunderstorm in the phenomena makes a storm
+                              const aviation::weather::Grib& grib, NewWeather* record,
+                              RecordHeights* heights = nullptr) const;
+    // The entry as the cloud builder works it out (WorkingLiftAtFeet higher at a station below sea
+    // level). stormCloud: the entry belongs to the layer a thunderstorm in the phenomena makes a storm
     // cloud (StormLayers); other entries only get its precipitation.
     void SetCloudPrecipitation(const aviation::weather::Metar& report, const aviation::weather::Grib& grib,
                                NewWeatherCloudLayer& entry, bool stormCloud) const;
@@ -46,7 +51,7 @@ public:
                                          const std::wstring& phenomena);
 
     // Raises the top through the moist upper-air levels above the base (metres above sea level).
-    // lift: the record's lift at the station (RecordLift), by which its heights are measured.
+    // lift: the metres by which the entry is worked out higher (WorkingLiftAtFeet).
     static void SetFsuipcCloudTop(const aviation::weather::Grib& grib, NewWeatherCloudLayer& entry, int lift = 0);
     // The same walk in feet for one decoded layer; storms and precipitation raise the top further.
     static void SetCloudLayerTop(const aviation::weather::Metar& metar, const aviation::weather::Grib& grib,
@@ -74,6 +79,8 @@ private:
     int ApplyMiddleCloudCode(int code, NewWeather* record, int j) const;
     static void ApplyHighCloudCode(int code, NewWeatherCloudLayer& entry);
     int AddExtraEntry(NewWeather* record, int j, int type, int thickness, int topShape, int dev) const;
+    // Brings the entries worked out lift metres higher down to their heights above sea level.
+    static void LowerToSeaLevel(NewWeather* record, int lift, RecordHeights* heights);
     void Log(const std::wstring& text, int level) const;
 
     ConversionSettings m_settings;

@@ -15,6 +15,7 @@
 #include "fsinterface/newweather.h"
 #include "services/simulatorids.h"
 #include "weather/conversionmath.h"
+#include "weather/recordheights.h"
 #include "weather/reportedclouds.h"
 
 using aviation::weather::CloudLayer;
@@ -167,7 +168,7 @@ std::vector<bool> FsuipcWeatherBuilder::StormLayers(const std::vector<CloudLayer
 }
 
 void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop& synop, const Grib& grib,
-                                                NewWeather* record) const
+                                                NewWeather* record, RecordHeights* heights) const
 {
     for (NewWeatherCloudLayer& entry : record->CloudLayer) {
         Clear(entry);
@@ -185,9 +186,9 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
         lowCloud = lowCloud || cloud.GetBase() < 1000;
     }
     const std::vector<bool> storm = StormLayers(clouds, phenomena);
-    // Far below sea level the record measures its heights from the station (as its wind and
-    // temperature layers): a cloud 1000 ft above LLMZ (-1266 ft) lies at 305 m, not lifted to 0.
-    const int lift = RecordLiftAtFeet(elevation);
+    // Below sea level the entries are worked out higher by the station's depth and lowered when done
+    // (LowerToSeaLevel): a cloud 1000 ft above LLMZ (-1266 ft) lies 81 m under sea level, no higher.
+    const int lift = WorkingLiftAtFeet(elevation);
     const auto metresUp = [lift](double feet) {
         return static_cast<int>(std::ceil(aviation::units::FeetToMetres(feet))) + lift;
     };
@@ -404,6 +405,24 @@ void FsuipcWeatherBuilder::SetFsuipcCloudLayers(const Metar& report, const Synop
             entry.Turbulence = 0;
         }
     }
+    LowerToSeaLevel(record, lift, heights);
+}
+
+void FsuipcWeatherBuilder::LowerToSeaLevel(NewWeather* record, int lift, RecordHeights* heights)
+{
+    // Each entry where the report puts it above the field; the record holds what lies under sea
+    // level at 0 m, and the heights keep it.
+    for (int k = 0; k < NewWeather::kCloudLayers; ++k) {
+        NewWeatherCloudLayer& entry = record->CloudLayer[k];
+        const int base = entry.LowerAlt - lift;
+        const int top = entry.UpperAlt - lift;
+        entry.LowerAlt = ClampU16(base);
+        entry.UpperAlt = ClampU16(top);
+        if (heights != nullptr) {
+            heights->cloudBase[static_cast<std::size_t>(k)] = base;
+            heights->cloudTop[static_cast<std::size_t>(k)] = top;
+        }
+    }
 }
 
 int FsuipcWeatherBuilder::AddExtraEntry(NewWeather* record, int j, int type, int thickness, int topShape, int dev) const
@@ -459,7 +478,7 @@ void FsuipcWeatherBuilder::ApplyHighCloudCode(int code, NewWeatherCloudLayer& en
 void FsuipcWeatherBuilder::SetCloudPrecipitation(const Metar& report, const Grib& grib, NewWeatherCloudLayer& entry,
                                                  bool stormCloud) const
 {
-    const int lift = RecordLiftAtFeet(report.GetElevation());
+    const int lift = WorkingLiftAtFeet(report.GetElevation());
     if (entry.LowerAlt > 3000 + lift) {
         entry.PrecipRate = 0;
         return;

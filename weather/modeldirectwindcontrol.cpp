@@ -153,12 +153,12 @@ std::optional<GribLayer> ModelDirectWindControl::SurfaceLevel(const aviation::we
         // (or the one the wind has), so that the line below that level turns only its speed.
         direction = above.empty() ? m_targetWind.GetDirection() : above.front().GetWind().GetDirection();
     }
-    const auto degrees = [](const SurfaceValue& value) {
-        return value.Known() ? static_cast<short>(std::trunc(value.value)) : static_cast<short>(kNotSet);
-    };
-    return GribLayer(report.GetElevation(), Wind(conversionmath::WrapDegrees(direction), wind.GetSpeed(), -1.0, 0.0),
-                     degrees(values.temperature), degrees(values.dewPoint),
-                     static_cast<float>(values.qnh.Known() ? values.qnh.value : kStandardPressure), -1.0f);
+    const auto degrees = [](const SurfaceValue& value) { return value.Known() ? value.value : kNotSet; };
+    // The line up to the first level runs from the values as given, rounded once.
+    return GribLayer::WithTenths(report.GetElevation(),
+                                 Wind(conversionmath::WrapDegrees(direction), wind.GetSpeed(), -1.0, 0.0),
+                                 degrees(values.temperature), degrees(values.dewPoint),
+                                 static_cast<float>(values.qnh.Known() ? values.qnh.value : kStandardPressure), -1.0f);
 }
 
 std::optional<GribLayer> ModelDirectWindControl::OnLine(const std::optional<GribLayer>& surface,

@@ -41,7 +41,8 @@ void NotReported::Log(const ConversionLog& log) const
 
 double NotReported::StandardTemperature(int elevationFeet)
 {
-    return std::round(aviation::standardatmosphere::TemperatureAt(aviation::units::FeetToMetres(elevationFeet)));
+    return aviation::units::WholeDegrees(
+        aviation::standardatmosphere::TemperatureAt(aviation::units::FeetToMetres(elevationFeet)));
 }
 
 double NotReported::Temperature(const aviation::weather::WeatherBase& report)
@@ -67,6 +68,11 @@ double NotReported::DewPoint(const SurfaceValues& values, int elevationFeet)
     }
     return values.dewPoint.source == SurfaceSource::Report ? values.dewPoint.value
                                                            : std::min(values.dewPoint.value, temperature);
+}
+
+std::wstring NotReported::DegreesText(double celsius)
+{
+    return std::to_wstring(static_cast<int>(aviation::units::WholeDegrees(celsius))) + L" C";
 }
 
 std::wstring NotReported::HectopascalText(double hpa)
@@ -99,7 +105,7 @@ void NotReported::AddStandIn(const std::wstring& what, const SurfaceValues& valu
 
 void NotReported::AddTemperatures(const SurfaceValues& values, int elevationFeet)
 {
-    const auto degrees = [](double value) { return std::to_wstring(static_cast<int>(std::lround(value))) + L" C"; };
+    const auto degrees = [](double value) { return DegreesText(value); };
     const double temperature = Temperature(values, elevationFeet);
     const double dewPoint = DewPoint(values, elevationFeet);
     AddStandIn(L"temperature", values, values.temperature, degrees(temperature),

@@ -40,6 +40,8 @@ public:
     // temperature.
     static double Temperature(const SurfaceValues& values, int elevationFeet);
     static double DewPoint(const SurfaceValues& values, int elevationFeet);
+    // A temperature as the log gives it, in the whole degrees sent: "-1 C" for -0.6.
+    static std::wstring DegreesText(double celsius);
     // A pressure as the log gives it: "1002 hPa", "1014.9 hPa".
     static std::wstring HectopascalText(double hpa);
     // Notes a value the report lacks: the one the weather in use gave in its place and where from

@@ -10,6 +10,8 @@
 #include "weather/choosereport.h"
 #include "weather/conversionmath.h"
 #include "weather/fsuipcweatherbuilder.h"
+#include "weather/notreported.h"
+#include "weather/recordheights.h"
 
 using aviation::weather::Grib;
 using aviation::weather::Metar;
@@ -90,10 +92,10 @@ QString WeatherGroups(const QString& reported)
     return groups.join(QLatin1Char(' '));
 }
 
-// The surface wind group and its sector from wind layer 0. A reported sector goes as reported, in
-// true degrees like the METAR's wind; only a sector the record made itself (gusty surface wind, a
-// variable wind) is built around the wind.
-QString SurfaceWindGroups(const Metar& inUse, const NewWeatherWindLayer& surface)
+// The surface wind group and its sector from wind layer 0 (top: its height above sea level). A
+// reported sector goes as reported, in true degrees like the METAR's wind; only a sector the record
+// made itself (gusty surface wind, a variable wind) is built around the wind.
+QString SurfaceWindGroups(const Metar& inUse, const NewWeatherWindLayer& surface, int top)
 {
     // A variable wind is written from 000, all round it.
     const bool variable =
@@ -102,9 +104,8 @@ QString SurfaceWindGroups(const Metar& inUse, const NewWeatherWindLayer& surface
     const QString turbulence = SimConnectMetarBuilder::GetIntensityCode(surface.Turbulence);
     QString text = surface.Gust != 0
                        ? QString::asprintf("%03i%02iG%02iKT&D%i%sG ", direction, surface.Speed,
-                                           surface.Speed + surface.Gust, surface.UpperAlt, qPrintable(turbulence))
-                       : QString::asprintf("%03i%02iKT&D%i%sG ", direction, surface.Speed, surface.UpperAlt,
-                                           qPrintable(turbulence));
+                                           surface.Speed + surface.Gust, top, qPrintable(turbulence))
+                       : QString::asprintf("%03i%02iKT&D%i%sG ", direction, surface.Speed, top, qPrintable(turbulence));
     if (inUse.GetWindVariableFrom() != -1 && inUse.GetWindVariableTo() != -1) {
         text += QString::asprintf("%03iV%03i ", inUse.GetWindVariableFrom(), inUse.GetWindVariableTo());
     } else if (surface.Variance != 0) {
@@ -125,16 +126,20 @@ QString SimConnectMetarBuilder::GetIntensityCode(std::uint16_t code)
 }
 
 QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const Synop& synop, const Grib& grib,
-                                                      const NewWeather& record)
+                                                      const NewWeather& record, const RecordHeights* built,
+                                                      const ConversionLog& log)
 {
     QString text = WStringToQString(metar.GetICAO()).trimmed() + " " + WStringToQString(metar.GetTimeText()) + "Z ";
+    // The text holds heights under sea level, which the record keeps at 0 m.
+    const RecordHeights heights = built != nullptr ? *built : RecordHeights::Of(record);
 
     const aviation::weather::Metar inUse = FsuipcWeatherBuilder::ReportInUse(metar, synop);
     // The record's surface values by the one rule; what none of the weather in use holds is left
     // out, so that the simulator keeps its own (the record must carry a value).
     const SurfaceValues values = SurfaceValuesOf(inUse, synop, grib);
-    if (values.wind.GetSpeed() >= 0.0) {
-        text += SurfaceWindGroups(inUse, record.WindLayer[0]);
+    const bool windless = values.wind.GetSpeed() < 0.0;
+    if (!windless) {
+        text += SurfaceWindGroups(inUse, record.WindLayer[0], heights.windTop[0]);
     }
 
     const QString phenomena = WStringToQString(metar.GetWeatherText());
@@ -160,16 +165,14 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
     }
 
     const int elevation = metar.GetElevation();
-    // Far below sea level the record's heights are measured from the station: the base above the
-    // field as reported (010 at LLMZ, -1266 ft), not from a base lifted to sea level.
-    const int lift = conversionmath::RecordLift(record.Elev / 65536);
     for (int k = 0; k < Count(record.nCloudCtr, NewWeather::kCloudLayers); ++k) {
         const NewWeatherCloudLayer& cloud = record.CloudLayer[k];
         if (cloud.Cover == 0) {
             continue;
         }
-        const int base =
-            static_cast<int>(std::trunc((aviation::units::MetresToFeet(cloud.LowerAlt - lift) - elevation) / 100.0));
+        // The base above the field as reported (010 at LLMZ, -1266 ft, where it lies under sea level).
+        const int base = static_cast<int>(std::trunc(
+            (aviation::units::MetresToFeet(heights.cloudBase[static_cast<std::size_t>(k)]) - elevation) / 100.0));
         const QString type = CloudType(cloud.Type);
         text +=
             QString::asprintf("%i%s%03i&%s%03i%s%s%s%s%03i%s ", cloud.Cover, qPrintable(type), base, qPrintable(type),
@@ -184,7 +187,7 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
         const NewWeatherTempLayer& layer = record.TempLayer[k];
         text += QString::asprintf(layer.Day < 0 ? "%03i/" : "%02i/", layer.Day);
         text += QString::asprintf(layer.Dew < 0 ? "%03i" : "%02i", layer.Dew);
-        text += QString::asprintf("&A%05i ", layer.Alt);
+        text += QString::asprintf("&A%05i ", heights.temperature[static_cast<std::size_t>(k)]);
     }
     if (values.qnh.Known()) {
         text += QString::asprintf("Q%04.0f ", values.qnh.value);
@@ -192,19 +195,36 @@ QString SimConnectMetarBuilder::CreateSimConnectMetar(const Metar& metar, const 
     text += "@@@ ";
 
     const int winds = Count(record.nWindCtr, NewWeather::kWindLayers);
-    for (int k = 1; k < winds; ++k) {
-        if (k > temperatures - 1) {
-            continue;
-        }
+    QStringList aloft;
+    // The record's second surface layer is the surface wind turned and stronger: without a surface
+    // wind in the weather in use it is a calm the record had to make up, and goes nowhere.
+    for (int k = windless ? 2 : 1; k < winds && k < temperatures; ++k) {
         const NewWeatherWindLayer& layer = record.WindLayer[k];
-        text += QString("%1 %2 %3 %4")
-                    .arg(static_cast<int>(std::trunc(aviation::units::MetresToFeet(layer.UpperAlt) / 100.0)))
-                    .arg(record.TempLayer[k].Day)
-                    .arg(conversionmath::DirectionDegrees(layer.Dir))
-                    .arg(layer.Speed);
-        if (k != winds - 1) {
-            text += " | ";
-        }
+        const int top = heights.windTop[static_cast<std::size_t>(k)];
+        aloft << QString("%1 %2 %3 %4")
+                     .arg(static_cast<int>(std::trunc(aviation::units::MetresToFeet(top) / 100.0)))
+                     .arg(record.TempLayer[k].Day)
+                     .arg(conversionmath::DirectionDegrees(layer.Dir))
+                     .arg(layer.Speed);
     }
+    text += aloft.join(QStringLiteral(" | "));
+
+    NotReported note(metar.GetICAO(), L"the SimConnect string");
+    if (!inUse.IsWindKnown()) {
+        note.AddStandIn(L"wind", values, SurfaceValue{0.0, values.windSource},
+                        std::to_wstring(conversionmath::DirectionDegrees(record.WindLayer[0].Dir)) + L"/" +
+                            std::to_wstring(record.WindLayer[0].Speed) + L" kt",
+                        L"group and the layer above it left out: the simulator keeps its own");
+    }
+    if (!inUse.IsVisibilityKnown() && !inUse.IsCavok()) {
+        note.AddStandIn(L"visibility", values, values.visibility,
+                        std::to_wstring(static_cast<int>(values.visibility.value)) + L" m",
+                        L"groups left out: the simulator keeps its own");
+    }
+    note.AddCloudBases(inUse);
+    note.AddTemperatures(values, inUse.GetElevation());
+    note.AddStandIn(L"QNH", values, values.qnh, NotReported::HectopascalText(values.qnh.value),
+                    L"group left out: the simulator keeps its own");
+    note.Log(log);
     return text;
 }

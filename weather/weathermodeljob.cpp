@@ -14,6 +14,7 @@
 #include "fsinterface/newweather.h"
 #include "weather/choosereport.h"
 #include "weather/fsuipcweatherbuilder.h"
+#include "weather/recordheights.h"
 #include "weather/upperairfetch.h"
 #include "weather/weathermodel.h"
 #include "weather/weatherwrapper.h"
@@ -167,12 +168,14 @@ void WeatherModelJob::FillPoint(int index, int count, const aviation::structs::A
     }
 
     NewWeather record;
+    RecordHeights heights = RecordHeights::Of(record);
     aviation::weather::Station station(std::wstring(), std::wstring(), std::wstring(), 0, place);
     if (m_environment.createRecord) {
-        m_environment.createRecord(metar, synop, grib, &record, aircraft.magneticVariation, &station);
+        m_environment.createRecord(metar, synop, grib, &record, aircraft.magneticVariation, &station, &heights);
     }
     // The record's own sea-level pressure, by the rule that fills what the report leaves out.
-    point.FillFromRecord(record, static_cast<float>(FsuipcWeatherBuilder::SeaLevelPressure(metar, synop, grib)));
+    point.FillFromRecord(record, heights,
+                         static_cast<float>(FsuipcWeatherBuilder::SeaLevelPressure(metar, synop, grib)));
     model.SetPoint(index, point);
 }
 

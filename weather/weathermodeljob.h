@@ -8,6 +8,7 @@
 class WeatherModel;
 class WeatherWrapper;
 struct NewWeather;
+struct RecordHeights;
 
 namespace aviation {
 class Position;
@@ -31,11 +32,12 @@ class Synop;
 class WeatherModelJob
 {
 public:
-    // Fills a new-weather record from a point's reports (the worker's record builder).
+    // Fills a new-weather record from a point's reports, and the heights of its layers (the
+    // worker's record builder).
     using RecordBuilder =
         std::function<void(const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
                            const aviation::weather::Grib& grib, NewWeather* record, float directionOffset,
-                           aviation::weather::Station* station)>;
+                           aviation::weather::Station* station, RecordHeights* heights)>;
 
     struct Environment
     {

@@ -5,6 +5,7 @@
 
 #include "aviation/griblayer.h"
 #include "aviation/position.h"
+#include "aviation/units.h"
 #include "weather/conversionmath.h"
 
 using aviation::weather::GribLayer;
@@ -54,8 +55,9 @@ bool InterpolateLevel(const GribLayer& lower, const GribLayer& upper, int altitu
     const double turn = aviation::Position::AngleDifference(lw.GetDirection(), uw.GetDirection());
     const double direction = uw.GetDirection() - turn / span * t;
     const double speed = std::fabs(line(lw.GetSpeed(), uw.GetSpeed()));
-    const double temperature = line(lower.GetTemperature(), upper.GetTemperature());
-    const double dewPoint = line(lower.GetDewPoint(), upper.GetDewPoint());
+    // Between the exact values, rounded once when given.
+    const double temperature = line(lower.GetExactTemperature(), upper.GetExactTemperature());
+    const double dewPoint = line(lower.GetExactDewPoint(), upper.GetExactDewPoint());
     const double humidity = line(lower.GetHumidity(), upper.GetHumidity());
     const double pressure = line(lower.GetPressure(), upper.GetPressure());
 
@@ -63,7 +65,7 @@ bool InterpolateLevel(const GribLayer& lower, const GribLayer& upper, int altitu
         !FitsShort(temperature) || !FitsShort(dewPoint)) {
         return false;
     }
-    out = GribLayer(altitude, Wind(conversionmath::WrapDegrees(direction), speed, -1.0, 0.0), static_cast<short>(temperature),
-                    static_cast<short>(dewPoint), static_cast<float>(pressure), static_cast<float>(humidity));
+    out = GribLayer::WithTenths(altitude, Wind(conversionmath::WrapDegrees(direction), speed, -1.0, 0.0), temperature,
+                                dewPoint, static_cast<float>(pressure), static_cast<float>(humidity));
     return true;
 }

@@ -5,6 +5,7 @@
 #include "aviation/units.h"
 #include "fsinterface/newweather.h"
 #include "weather/conversionmath.h"
+#include "weather/recordheights.h"
 
 namespace {
 
@@ -36,12 +37,17 @@ WeatherModelPoint::~WeatherModelPoint() = default;
 
 void WeatherModelPoint::FillFromRecord(const NewWeather& record, float pressure)
 {
+    FillFromRecord(record, RecordHeights::Of(record), pressure);
+}
+
+void WeatherModelPoint::FillFromRecord(const NewWeather& record, const RecordHeights& heights, float pressure)
+{
+    // Heights above the station, from where the layers lie (also under sea level).
     const int e = record.Elev / 65536;
-    // Far below sea level the record measures its layers from the station.
-    const int layersFrom = e + conversionmath::RecordLift(e);
+    const auto aboveStation = [e](int metres) { return static_cast<float>(metres - e); };
 
     const NewWeatherWindLayer& surface = record.WindLayer[0];
-    m_surfaceWind.height = static_cast<float>(surface.UpperAlt - layersFrom);
+    m_surfaceWind.height = aboveStation(heights.windTop[0]);
     m_surfaceWind.speed = surface.Speed;
     m_surfaceWind.gust = static_cast<float>(surface.Speed + surface.Gust);
     m_surfaceWind.direction = static_cast<float>(surface.Dir * 360.0 * (1.0 / 65536.0));
@@ -53,7 +59,7 @@ void WeatherModelPoint::FillFromRecord(const NewWeather& record, float pressure)
     for (int i = 0; i < winds; ++i) {
         const NewWeatherWindLayer& layer = record.WindLayer[i];
         WindBlock& block = m_wind[i];
-        block.height = static_cast<float>(layer.UpperAlt - layersFrom);
+        block.height = aboveStation(heights.windTop[static_cast<std::size_t>(i)]);
         block.speed = layer.Speed;
         block.gust = layer.Gust;
         // Whole degrees in the layer blocks, rounded: 310 degrees stay 310.
@@ -78,8 +84,8 @@ void WeatherModelPoint::FillFromRecord(const NewWeather& record, float pressure)
         CloudBlock& block = m_clouds[i];
         block.type = layer.Type;
         block.second = 0;
-        block.base = static_cast<float>(layer.LowerAlt - layersFrom);
-        block.top = static_cast<float>(layer.UpperAlt - layersFrom);
+        block.base = aboveStation(heights.cloudBase[static_cast<std::size_t>(i)]);
+        block.top = aboveStation(heights.cloudTop[static_cast<std::size_t>(i)]);
         block.deviation = layer.Dev;
         block.coverage = layer.Cover;
         block.topShape = layer.TopShape;
@@ -95,7 +101,7 @@ void WeatherModelPoint::FillFromRecord(const NewWeather& record, float pressure)
     for (int i = 0; i < temperatures; ++i) {
         const NewWeatherTempLayer& layer = record.TempLayer[i];
         TemperatureBlock& block = m_temperatures[i];
-        block.height = static_cast<float>(layer.Alt - layersFrom);
+        block.height = aboveStation(heights.temperature[static_cast<std::size_t>(i)]);
         block.temperature = layer.Day;
         block.constant = 3.0f;
         block.dewPoint = layer.Dew;

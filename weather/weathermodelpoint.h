@@ -6,6 +6,7 @@
 #include "aviation/position.h"
 
 struct NewWeather;
+struct RecordHeights;
 
 // One point of the weather-model grid: a position and the weather profile the theme file stores for it,
 // block by block as the file lays them out (heights in metres above the station, speeds in knots).
@@ -73,8 +74,12 @@ public:
     WeatherModelPoint& operator=(const WeatherModelPoint& other) = default;
     ~WeatherModelPoint() override;
 
-    // Copies the layers of a new-weather record; heights become metres above the record's elevation.
-    // Layers past the room of a list (16) are left out. pressure is the QNH of the point's report.
+    // Copies the layers of a new-weather record; heights become metres above the record's elevation,
+    // taken from heights (the builder's, which keep the layers the record holds at 0 m under sea
+    // level). Layers past the room of a list (16) are left out. pressure is the QNH of the point's
+    // report.
+    void FillFromRecord(const NewWeather& record, const RecordHeights& heights, float pressure);
+    // The same with the record's own heights (a record built elsewhere).
     void FillFromRecord(const NewWeather& record, float pressure);
 
     const Header& GetHeader() const { return m_header; }

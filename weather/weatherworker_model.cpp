@@ -14,9 +14,10 @@ int WeatherWorker::NewJobWeatherFile()
     WeatherModelJob::Environment environment;
     environment.createRecord = [this, &s](const aviation::weather::Metar& metar, const aviation::weather::Synop& synop,
                                           const aviation::weather::Grib& grib, NewWeather* record,
-                                          float directionOffset, aviation::weather::Station* station) {
+                                          float directionOffset, aviation::weather::Station* station,
+                                          RecordHeights* heights) {
         FsuipcWeatherBuilder(s.conversion, m_weather->Random(), FacadeLog())
-            .CreateFsuipcWeather(metar, synop, grib, record, directionOffset, station);
+            .CreateFsuipcWeather(metar, synop, grib, record, directionOffset, station, heights);
     };
     if (m_grib != nullptr) {
         environment.downloadGrib = [this](const aviation::Position& place) { m_grib->DownloadGrib(place, false); };

@@ -14,6 +14,7 @@
 #include "weather/choosereport.h"
 #include "weather/fsuipcweatherbuilder.h"
 #include "weather/gribdownloader.h"
+#include "weather/recordheights.h"
 #include "weather/simconnectmetarbuilder.h"
 #include "weather/upperairfetch.h"
 #include "weather/weatherworker.h"
@@ -214,9 +215,10 @@ QString WeatherWorker::PrepareSimConnectMetar(aviation::weather::Station& statio
         metar.SetICAO(station.GetICAO());
     }
     NewWeather record;
+    RecordHeights heights;
     FsuipcWeatherBuilder(m_state->conversion, m_weather->Random(), FacadeLog())
-        .CreateFsuipcWeather(metar, synop, grib, &record, 0.0f, &station);
-    return SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, grib, record);
+        .CreateFsuipcWeather(metar, synop, grib, &record, 0.0f, &station, &heights);
+    return SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, grib, record, &heights, FacadeLog());
 }
 
 int WeatherWorker::NewJobPrepareWeatherSimConnect()

@@ -322,13 +322,16 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
             layer.Alt = static_cast<float>(metres);
             layer.Dir = static_cast<float>(conversionmath::WrapDegrees(level->GetWind().GetDirection()));
             layer.Speed = static_cast<float>(level->GetWind().GetSpeed());
+            // X-Plane takes the tenths the file gives, as for the surface.
             const bool known = level->GetTemperature() != kNotSet;
-            layer.Temperature = known ? level->GetTemperature() : -100.0f;
+            const double temperature = level->GetExactTemperature();
+            layer.Temperature = known ? static_cast<float>(temperature) : -100.0f;
             if (twelve) {
-                layer.TempDeviation = known ? static_cast<float>(level->GetTemperature() -
-                                                                 aviation::standardatmosphere::TemperatureAt(metres))
-                                            : 0.0f;
-                layer.DewPoint = level->GetDewPoint() != kNotSet ? level->GetDewPoint() : -100.0f;
+                layer.TempDeviation =
+                    known ? static_cast<float>(temperature - aviation::standardatmosphere::TemperatureAt(metres))
+                          : 0.0f;
+                layer.DewPoint =
+                    level->GetDewPoint() != kNotSet ? static_cast<float>(level->GetExactDewPoint()) : -100.0f;
             }
             out->WindLayer.push_back(layer);
         }
@@ -352,7 +355,7 @@ void XPlaneWeatherBuilder::Convert(const Metar& metar, const Synop& synop, const
         // Only a tropopause the file gives.
         if (aloft && report.GetTropopauseLayer().GetAltitude() > 0) {
             const GribLayer tropopause = report.GetTropopauseLayer();
-            out->TempTropo = tropopause.GetTemperature();
+            out->TempTropo = static_cast<float>(tropopause.GetExactTemperature());
             out->TropoAltMeter = static_cast<float>(FeetToMetres(tropopause.GetAltitude()));
         }
     }

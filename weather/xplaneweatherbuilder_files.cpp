@@ -45,9 +45,12 @@ int Rounded(double value)
     return static_cast<int>(std::lround(value));
 }
 
-QString Temperature(int value)
+// A temperature group as a report writes it: whole degrees, the nearest (a half up), M for any value
+// below zero (-0.6 is M01, -0.4 and a reported M00 are M00).
+QString Temperature(double celsius)
 {
-    return (value < 0 ? "M" : "") + Digits(std::abs(value), 2);
+    const int whole = static_cast<int>(aviation::units::WholeDegrees(celsius));
+    return (std::signbit(celsius) ? "M" : "") + Digits(std::abs(whole), 2);
 }
 
 bool IsCloudCode(int code)
@@ -160,8 +163,8 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
 
     QString temperatures;
     if (values.temperature.Known()) {
-        temperatures = Temperature(Truncated(values.temperature.value)) + "/" +
-                       (values.dewPoint.Known() ? Temperature(Truncated(values.dewPoint.value)) : QString());
+        temperatures = Temperature(values.temperature.value) + "/" +
+                       (values.dewPoint.Known() ? Temperature(values.dewPoint.value) : QString());
     }
     const QString pressure =
         values.qnh.Known() ? " Q" + Digits(static_cast<int>(std::lround(values.qnh.value)), 4) : QString();
@@ -173,7 +176,7 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     if (!metar.IsCavok() && !metar.IsVisibilityKnown()) {
         note.AddStandIn(L"visibility", values, values.visibility, visibility.toStdWString(), leftOut);
     }
-    const auto degrees = [](double value) { return std::to_wstring(Truncated(value)) + L" C"; };
+    const auto degrees = [](double value) { return NotReported::DegreesText(value); };
     note.AddStandIn(L"temperature", values, values.temperature, degrees(values.temperature.value), leftOut);
     note.AddStandIn(L"dew point", values, values.dewPoint, degrees(values.dewPoint.value),
                     values.temperature.Known() ? L"left out of its group" : leftOut);

@@ -263,13 +263,19 @@ void TestGrib::level_data()
     QTest::newRow("850 hPa") << "8501500 06527 28525" << 850.0f << 4921 << -6 << -9 << 285.0 << 25.0;
     QTest::newRow("code 00") << "0000111 15038 26012" << 1000.0f << 364 << 15 << 11 << 260.0 << 12.0;
     QTest::newRow("code //") << "//00111 15038 26012" << 1000.0f << 364 << 15 << 11 << 260.0 << 12.0;
-    QTest::newRow("code 92") << "9200762 11034 26515" << 925.0f << 2500 << 11 << 7 << 265.0 << 15.0;
+    // The dew point 7.6 C is 8 in whole degrees, not cut to 7.
+    QTest::newRow("code 92") << "9200762 11034 26515" << 925.0f << 2500 << 11 << 8 << 265.0 << 15.0;
     QTest::newRow("code 15") << "1513608 58165 31045" << 150.0f << 44645 << -58 << -73 << 310.0 << 45.0;
     QTest::newRow("wind above 360") << "3009164 44561 40020" << 300.0f << 30065 << -44 << -55 << 40.0 << 120.0;
     QTest::newRow("six-digit wind") << "2510363 51363 270115" << 250.0f << 33999 << -51 << -64 << 270.0 << 115.0;
     // A level without its height stands at the standard atmosphere's height of its pressure.
     QTest::newRow("500 hPa, no height") << "50///// 17358 28535" << 500.0f << 18287 << -17 << -25 << 285.0 << 35.0;
     QTest::newRow("850 hPa, no height") << "85///// 06527 28525" << 850.0f << 4780 << -6 << -9 << 285.0 << 25.0;
+    // Whole degrees as a report gives them: -0.7 is -1 (dew point -1.7, -2), 0.4 is 0 (dew point -0.6,
+    // -1), -8.9 is -9; -6.5 goes a half up to -6.
+    QTest::newRow("-0.7 C") << "8501500 00710 28525" << 850.0f << 4921 << -1 << -2 << 285.0 << 25.0;
+    QTest::newRow("0.4 C") << "8501500 00410 28525" << 850.0f << 4921 << 0 << -1 << 285.0 << 25.0;
+    QTest::newRow("-8.9 C") << "8501500 08900 28525" << 850.0f << 4921 << -9 << -9 << 285.0 << 25.0;
 }
 
 void TestGrib::level()
@@ -294,11 +300,21 @@ void TestGrib::level()
     QCOMPARE(layer.GetWind().GetDirection(), direction);
     QCOMPARE(layer.GetWind().GetSpeed(), speed);
     QCOMPARE(layer.GetWind().GetGust(), -1.0);
+    // The humidity from the tenths of the TTTDD group, not from the whole degrees: an odd TTT is
+    // below zero, DD tenths of depression up to 50, whole degrees + 50 above.
+    const QString group = level.section(QLatin1Char(' '), 1, 1);
+    const int tenths = group.left(3).toInt();
+    const double exact = (tenths % 2 != 0 ? -tenths : tenths) / 10.0;
+    const int code = group.mid(3, 2).toInt();
+    const double exactDew = exact - (code <= 50 ? code / 10.0 : code - 50.0);
+    QVERIFY(std::fabs(layer.GetExactTemperature() - exact) < 1e-4);
+    QVERIFY(std::fabs(layer.GetExactDewPoint() - exactDew) < 1e-4);
     const double expectedHumidity =
-        100.0 * GribLayer::SaturationPressure(dewPoint) / GribLayer::SaturationPressure(temperature);
+        100.0 * GribLayer::SaturationPressure(exactDew) / GribLayer::SaturationPressure(exact);
     QVERIFY(std::fabs(layer.GetHumidity() - expectedHumidity) < 1e-3);
-    if (level.startsWith(QLatin1String("85"))) {
-        QVERIFY2(std::fabs(layer.GetHumidity() - 79.26) < 0.02, qPrintable(QString::number(layer.GetHumidity())));
+    if (level.contains(QLatin1String(" 06527 "))) {
+        // -6.5 C and -9.2 C over ice.
+        QVERIFY2(std::fabs(layer.GetHumidity() - 81.08) < 0.02, qPrintable(QString::number(layer.GetHumidity())));
     }
 }
 
@@ -427,7 +443,8 @@ void TestGrib::layerByAltitude()
 }
 
 // The values between two levels lie on the line between theirs: 850 hPa at 4780 ft with 120/27 kt
-// and +2 C, 500 hPa at 18287 ft with 239/57 kt and -23 C.
+// and +2.0 C, 500 hPa at 18287 ft with 239/57 kt and -23.1 C; the temperature between the tenths,
+// in whole degrees rounded once (half way -10.55 C, -11).
 void TestGrib::layerBetweenLevels_data()
 {
     QTest::addColumn<int>("altitude");
@@ -437,7 +454,7 @@ void TestGrib::layerBetweenLevels_data()
 
     QTest::newRow("on 850 hPa") << 4780 << 120.0 << 27.0 << 2;
     QTest::newRow("on 500 hPa") << 18287 << 239.0 << 57.0 << -23;
-    QTest::newRow("half way") << 11533 << 179.5 << 42.0 << -10;
+    QTest::newRow("half way") << 11533 << 179.5 << 42.0 << -11;
     QTest::newRow("a quarter up") << 8157 << 149.75 << 34.5 << -4;
 }
 
@@ -499,12 +516,14 @@ void TestGrib::surfaceLayer()
 {
     Grib grib(Line({kHeader, "99013 15211 27015"}), true);
     QVERIFY(std::fabs(grib.GetDewPoint() - 14.1f) < 1e-4);
-    grib.SetDewPoint(15.9f);
+    // 15.2 C and 14.6 C are 15 C in whole degrees (cut, the dew point would be 14).
+    grib.SetDewPoint(14.6f);
     const GribLayer surface = grib.GetSurfaceLayer();
     QCOMPARE(surface.GetAltitude(), 0);
     QCOMPARE(int(surface.GetTemperature()), 15);
     QCOMPARE(int(surface.GetDewPoint()), 15);
-    QCOMPARE(surface.GetHumidity(), 100.0f);
+    QVERIFY(std::fabs(surface.GetHumidity() -
+                      100.0 * GribLayer::SaturationPressure(14.6) / GribLayer::SaturationPressure(15.2)) < 0.01);
     QCOMPARE(surface.GetPressure(), 1013.0f);
     QCOMPARE(surface.GetWind().GetDirection(), 270.0);
 }

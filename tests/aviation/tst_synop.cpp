@@ -444,12 +444,18 @@ void TestSynop::toMetar_data()
                             << "LAND 131200Z 21012KT 0800 12/08 Q1012 ";
     QTest::newRow("minus temperatures") << "AAXX 13124 10384 41599 82112 11003 21120 40123"
                                         << "LAND 131200Z 21012KT 60KM OVC033 M00/M12 Q1012 ";
+    // Whole degrees as a report gives them: the nearest, a half up, never cut towards zero.
+    QTest::newRow("-0.6 and -8.9") << "AAXX 13124 10384 41599 82112 11006 21089 40123"
+                                   << "LAND 131200Z 21012KT 60KM OVC033 M01/M09 Q1012 ";
+    QTest::newRow("0.4 and -0.6") << "AAXX 13124 10384 41599 82112 10004 21006 40123"
+                                  << "LAND 131200Z 21012KT 60KM OVC033 00/M01 Q1012 ";
     QTest::newRow("obscured layer left out") << "AAXX 13124 10384 41598 92112 10124 20083 40123 333 89630 81850"
                                              << "LAND 131200Z 21012KT 20KM FEW050 12/08 Q1012 ";
+    // 12.5 C is 13.
     QTest::newRow("ship") << "BBXX WLGT 13124 99123 71234 41/97 62112 10125 20083 40123"
-                          << "SHIP 000000Z 21012KT 10KM BKN000 12/08 Q1012 ";
+                          << "SHIP 000000Z 21012KT 10KM BKN000 13/08 Q1012 ";
     QTest::newRow("mobile") << "OOXX AB12 13124 99512 10080 41/97 62112 10125 20083 40123"
-                            << "MOBI 000000Z 21012KT 10KM BKN000 12/08 Q1012 ";
+                            << "MOBI 000000Z 21012KT 10KM BKN000 13/08 Q1012 ";
     // What the SYNOP does not report, the METAR does not either.
     QTest::newRow("no temperatures, no pressure") << "AAXX 13124 10384 41598 12112"
                                                   << "LAND 131200Z 21012KT 20KM FEW033 ///// ";
@@ -502,7 +508,8 @@ void TestSynop::toMetarPlacesTarget()
     QCOMPARE(target.GetElevation(), 154);
     QCOMPARE(target.GetWind().GetGust(), 20.0);
     QCOMPARE(target.GetVisibility(), 20000);
-    QCOMPARE(target.GetTemperature(), 12.0f);
+    // 12.5 C, rounded as a report rounds it.
+    QCOMPARE(target.GetTemperature(), 13.0f);
     QCOMPARE(target.GetQNH(), 1012.0f);
     QCOMPARE(CloudsText(target.GetClouds()), QString("2@3000/0"));
 

@@ -872,7 +872,8 @@ void TestUpperAir::groundValuesTheFileLacks()
     const double gamma = std::log(0.8) + 17.62 * 6.0 / (243.12 + 6.0);
     const double magnus = 243.12 * gamma / (17.62 - gamma);
     const double dewPoint = withHumidity ? 6.0 - std::round((6.0 - magnus) * 10.0) / 10.0 : -2.0;
-    QCOMPARE(int(record.TempLayer[0].Dew), static_cast<int>(std::trunc(dewPoint)));
+    // In whole degrees, the nearest (a half up): 2.7 C is 3.
+    QCOMPARE(int(record.TempLayer[0].Dew), static_cast<int>(std::floor(dewPoint + 0.5)));
     QVERIFY2(std::fabs(xplane12.WindLayer.front().DewPoint - (dewPoint - 15.0)) < 1e-4,
              qPrintable(QString::number(xplane12.WindLayer.front().DewPoint)));
     QCOMPARE(said(QStringLiteral("the simulator's weather record"), QStringLiteral("dew point")),
@@ -977,8 +978,10 @@ void TestUpperAir::layersAtTheirLevels()
             return Values{120.0, 27.0, 2};
         if (feet >= high)
             return Values{239.0, 57.0, -23};
+        // The report holds -23 C as -23.1 (an odd number of tenths says below zero); between the
+        // levels the tenths, in whole degrees the nearest, a half up.
         const double share = double(feet - low) / double(high - low);
-        return Values{120.0 + 119.0 * share, 27.0 + 30.0 * share, int(std::lround(2.0 - 25.0 * share))};
+        return Values{120.0 + 119.0 * share, 27.0 + 30.0 * share, int(std::floor(2.0 - 25.1 * share + 0.5))};
     };
 
     // X-Plane 12: nine layers at 900 to 200 hPa, 500 hPa with that level's own values; 900 hPa
@@ -1002,7 +1005,8 @@ void TestUpperAir::layersAtTheirLevels()
     QCOMPARE(xplane.WindLayer[5].Alt, 5574.0f);
     QCOMPARE(xplane.WindLayer[5].Dir, 239.0f);
     QCOMPARE(xplane.WindLayer[5].Speed, 57.0f);
-    QCOMPARE(xplane.WindLayer[5].Temperature, -23.0f);
+    // The tenths the report gives (-23 C written -23.1).
+    QCOMPARE(xplane.WindLayer[5].Temperature, -23.1f);
 
     const aviation::weather::Metar metar = FrankfurtMetarAt(point);
     const ConversionSettings settings = XPlane12Settings();
@@ -1028,7 +1032,8 @@ void TestUpperAir::layersAtTheirLevels()
         QCOMPARE(group.mid(2, 2).toInt(), int(expected.speed));
         QCOMPARE(std::abs(group.mid(4).toInt()), std::abs(expected.temperature));
     }
-    QVERIFY2(groups.at(3).endsWith(QStringLiteral("-22")), qPrintable(windsLine));
+    // -22.4 C with the file's heights, -22.6 C at the standard ones.
+    QVERIFY2(groups.at(3).endsWith(withHeights ? QStringLiteral("-22") : QStringLiteral("-23")), qPrintable(windsLine));
 
     // FSUIPC and SimConnect: a layer at each level, with that level's values.
     NewWeather record;
@@ -1123,7 +1128,8 @@ void TestUpperAir::everyLevelOfTheFileToXPlane12()
     const auto between = [&](const Level& low, const Level& high, int hpa) {
         const double share = (feet(hpa) - feet(low.hpa)) / (feet(high.hpa) - feet(low.hpa));
         return Level{hpa, low.from + (high.from - low.from) * share, low.knots + (high.knots - low.knots) * share,
-                     int(std::trunc(low.celsius + (high.celsius - low.celsius) * share))};
+                     // Whole degrees, the nearest (a half up), as a report gives them.
+                     int(std::floor(low.celsius + (high.celsius - low.celsius) * share + 0.5))};
     };
     const Level expected[] = {
         between(nearGround, levels[0], 900),

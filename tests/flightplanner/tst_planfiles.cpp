@@ -331,7 +331,7 @@ void TestPlanFiles::controlCharacters_data()
     QTest::newRow("fs9 name") << "fs9" << 10 << "departure_name=Frankfurtwaypoint.9=X";
     QTest::newRow("fms") << "fms" << 6 << "11 ABCD DRCT 35000 50 8";
     QTest::newRow("flp") << "flp" << 9 << "DctWpt1=ABCD";
-    QTest::newRow("wx") << "wx" << 2 << "ABCD\t245@25(-3)\t245@29(-9)\t248@33(-15)\t255@42(-27)\t255@48(-39)";
+    QTest::newRow("wx") << "wx" << 2 << "ABCD\t245@25(-4)\t245@29(-10)\t248@33(-16)\t255@42(-28)\t255@48(-39)";
     QTest::newRow("fsx keeps them as references") << "fsx" << 23 << "        <ATCWaypoint id=\"AB&#13;&#10;CD\">";
 }
 
@@ -370,7 +370,10 @@ void TestPlanFiles::windFileLines()
     const QList<QByteArray> lines = Lines(path);
     // Two lines per point and the empty rest after the last CR LF.
     QCOMPARE(lines.size(), 7);
-    QCOMPARE(lines.value(2), (first + QStringLiteral("245@25(-3)\t245@29(-9)\t248@33(-15)\t255@42(-27)\t255@48(-39)")).toUtf8());
+    // Temperatures on the line between the levels' tenths, rounded once: 6000 ft lies 0.239 of the
+    // way from 850 hPa (4780 ft, -1.3 C) to 700 hPa (9881 ft, -11.5 C): -3.7 C, -4.
+    QCOMPARE(lines.value(2),
+             (first + QStringLiteral("245@25(-4)\t245@29(-10)\t248@33(-16)\t255@42(-28)\t255@48(-39)")).toUtf8());
     QCOMPARE(lines.value(3), QByteArray("\t\t260@54(-51)\t260@60(-56)\t265@66(-56)\t269@71(-56)\t270@75(-56)"));
     QVERIFY(lines.value(6).isEmpty());
 }

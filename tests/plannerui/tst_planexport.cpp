@@ -437,7 +437,7 @@ void TestPlanExport::windFileWithoutFolder()
     // Remembered only once the file is in it.
     QCOMPARE(m_settings->getPmdgExportFolder(), chosen);
     if (!chosen.isEmpty()) {
-        QVERIFY(testsupport::ReadFile(windFile).startsWith("EDDF\t245@25(-3)\t"));
+        QVERIFY(testsupport::ReadFile(windFile).startsWith("EDDF\t245@25(-4)\t"));
     }
     QStringList everything;
     QDirIterator files(m_folder->path(), QDir::Files, QDirIterator::Subdirectories);
@@ -488,7 +488,7 @@ void TestPlanExport::windFileSaysWhatIsMissing()
     if (written) {
         // EDDF's two lines alone.
         QCOMPARE(testsupport::ReadFile(windFile).count("\r\n"), 2);
-        QVERIFY(testsupport::ReadFile(windFile).startsWith("EDDF\t245@25(-3)\t"));
+        QVERIFY(testsupport::ReadFile(windFile).startsWith("EDDF\t245@25(-4)\t"));
     }
 }
 

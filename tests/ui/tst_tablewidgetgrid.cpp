@@ -151,13 +151,16 @@ void TestTableWidgetGrid::levelCells_data()
     QTest::addColumn<QStringList>("cells");
     QTest::newRow("low level, padded direction") << "0000111 15038 00512"
                                                  << QStringList({"364 ft", "1000 mb", "005" + degree + "/12.0 kt",
-                                                                 "15 " + degree + "C", "11 " + degree + "C", "77.0"});
+                                                                 "15 " + degree + "C", "11 " + degree + "C", "78.0"});
+    // The dew point 7.6 C is 8 in whole degrees, not cut to 7; the humidity is that of 11.0 C and
+    // 7.6 C (79.5 %), not of the whole degrees.
     QTest::newRow("925 hPa") << "9200762 11034 26515"
                              << QStringList({"2500 ft", "925 mb", "265" + degree + "/15.0 kt", "11 " + degree + "C",
-                                             "7 " + degree + "C", "76.3"});
+                                             "8 " + degree + "C", "79.5"});
+    // -44.5 C goes a half up to -44; -55.5 C to -55; over ice 27.9 %.
     QTest::newRow("below zero") << "3009164 44561 29550"
                                 << QStringList({"30065 ft", "300 mb", "295" + degree + "/50.0 kt",
-                                                "-44 " + degree + "C", "-55 " + degree + "C", "28.1"});
+                                                "-44 " + degree + "C", "-55 " + degree + "C", "27.9"});
 }
 
 void TestTableWidgetGrid::levelCells()

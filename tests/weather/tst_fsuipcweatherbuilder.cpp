@@ -121,7 +121,8 @@ void TestFsuipcWeatherBuilder::reportInUse()
     const Metar report = FsuipcWeatherBuilder::ReportInUse(metar, synop);
     QCOMPARE(report.GetRawText() == metar.GetRawText(), metarKept);
     if (!metarKept) {
-        QCOMPARE(report.GetTemperature(), 12.0f);
+        // The SYNOP's 12.5 C in whole degrees, a half up.
+        QCOMPARE(report.GetTemperature(), 13.0f);
         QCOMPARE(report.GetWind().GetDirection(), 270.0);
     }
 }
@@ -132,8 +133,8 @@ void TestFsuipcWeatherBuilder::staleMetarKeepsItsIdentifier()
     const Metar metar = MakeMetar("EDDF 130850Z 09005KT 9999 FEW030 25/08 Q1013");
     const Built built = Build(metar, MakeSynop(kSynop, 5.0), Grib(), Quiet());
     QCOMPARE(QByteArray(built.record.Icao, 4), QByteArray("EDDF"));
-    // Everything else comes from the SYNOP: 12.5 degrees, 270/10, 1012.3 hPa.
-    QCOMPARE(built.record.TempLayer[0].Day, 12);
+    // Everything else comes from the SYNOP: 12.5 degrees (13 in whole degrees), 270/10, 1012.3 hPa.
+    QCOMPARE(built.record.TempLayer[0].Day, 13);
     QCOMPARE(int(built.record.WindLayer[0].Dir), Units(270));
     QCOMPARE(int(built.record.WindLayer[0].Speed), 10);
 }

@@ -17,6 +17,7 @@
 #include "support/temporaryhome.h"
 #include "weather/fsuipcweatherbuilder.h"
 #include "weather/modeldirectwindcontrol.h"
+#include "weather/recordheights.h"
 #include "weather/simconnectmetarbuilder.h"
 #include "weather/weathermodelpoint.h"
 #include "weather/xplaneweatherbuilder.h"
@@ -51,14 +52,14 @@ double StandardMetres(int hpa)
 
 // A file of the given pressure levels at their standard heights, each with its own wind and
 // temperature (280 degrees; 20 kt plus 5 per level; 15 C minus 6.5 per km).
-Grib StandardFile(const QList<int>& hpas)
+Grib StandardFile(const QList<int>& hpas, const QString& surfaceWind = "24008")
 {
     QStringList levels;
     for (int i = 0; i < hpas.size(); ++i) {
         const double metres = StandardMetres(hpas[i]);
         levels << PressureLevel(hpas[i], qRound(metres), qRound(15.0 - 6.5 * metres / 1000.0), 5, 280, 20 + 5 * i);
     }
-    return MakeGrib(levels, "24008");
+    return MakeGrib(levels, surfaceWind);
 }
 
 // Record degrees in whole degrees, as any reader of the record takes them.
@@ -154,6 +155,26 @@ Synop EngmSynop(double distanceNm)
     return MakeSynop("AAXX 16134 01384 11445 72318 11064 21097 39950 40034 58007=", distanceNm);
 }
 
+// Whole degrees as a report gives them: the nearest, a half up (my own rule, not the program's).
+int Whole(double celsius)
+{
+    return static_cast<int>(std::floor(celsius + 0.5));
+}
+
+// A METAR's temperature group: M below zero, two digits.
+QString MetarDegrees(double celsius)
+{
+    return QString(celsius < 0.0 ? "M" : "") + QString::asprintf("%02d", std::abs(Whole(celsius)));
+}
+
+// The SimConnect string's surface temperature group up to its height: -05/-08&A, 00/-01&A.
+QString SimConnectPair(double temperature, double dewPoint)
+{
+    const int day = Whole(temperature);
+    const int dew = Whole(dewPoint);
+    return QString::asprintf(day < 0 ? "%03i/" : "%02i/", day) + QString::asprintf(dew < 0 ? "%03i&A" : "%02i&A", dew);
+}
+
 // The SimConnect cloud group of the layer based at the given hundreds of feet.
 QRegularExpressionMatch CloudGroup(const QString& text, const QString& hundreds)
 {
@@ -191,6 +212,10 @@ private slots:
     void directions();
     void windlessReport_data();
     void windlessReport();
+    void noWindAnywhere_data();
+    void noWindAnywhere();
+    void roundedTemperatures_data();
+    void roundedTemperatures();
     void visibility_data();
     void visibility();
     void pressure_data();
@@ -198,10 +223,10 @@ private slots:
     void mpsWinds_data();
     void mpsWinds();
     void belowSeaLevel();
-    void farBelowSeaLevel();
+    void fieldsBelowSeaLevel_data();
+    void fieldsBelowSeaLevel();
     void fileEndingAt500hPa();
     void fileStartingAt700hPa();
-    void cloudBelowSeaLevel();
     void highFieldsAscend_data();
     void highFieldsAscend();
     void missingGroup_data();
@@ -244,9 +269,11 @@ Outputs TestReportThroughBuilders::Run(const QString& text, int elevation, const
     QRandomGenerator random(3);
     const ConversionLog log = [&out](const std::wstring& line, int) { out.log << QString::fromStdWString(line); };
     Station station;
-    FsuipcWeatherBuilder(settings, random, log).CreateFsuipcWeather(metar, synop, grib, &out.record, 0.0f, &station);
-    out.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, grib, out.record);
-    out.point.FillFromRecord(out.record,
+    RecordHeights heights;
+    FsuipcWeatherBuilder(settings, random, log)
+        .CreateFsuipcWeather(metar, synop, grib, &out.record, 0.0f, &station, &heights);
+    out.simConnect = SimConnectMetarBuilder::CreateSimConnectMetar(metar, synop, grib, out.record, &heights, log);
+    out.point.FillFromRecord(out.record, heights,
                              static_cast<float>(FsuipcWeatherBuilder::SeaLevelPressure(metar, synop, grib)));
 
     const Station airport(metar.GetICAO(), L"", L"", elevation, aviation::Position(kLatitude, kLongitude));
@@ -553,6 +580,133 @@ void TestReportThroughBuilders::windlessReport()
     }
 }
 
+void TestReportThroughBuilders::noWindAnywhere_data()
+{
+    QTest::addColumn<QString>("metar");
+    QTest::addColumn<int>("elevation");
+    // The file's pressure levels (none: no upper air); the file has no 10 m wind.
+    QTest::addColumn<QList<int>>("hpas");
+
+    const QString innsbruck = "LOWI 161320Z 9999 FEW045 M03/M06 Q1008";
+    const QList<int> from700{700, 600, 500, 400, 300, 250, 200};
+    QTest::newRow("LOWI, no upper air") << innsbruck << 1906 << QList<int>{};
+    QTest::newRow("LOWI, full file") << innsbruck << 1906
+                                     << QList<int>{1000, 925, 850, 700, 600, 500, 400, 300, 250, 200};
+    QTest::newRow("RJTT, 700 to 200 hPa") << "RJTT 161330Z 9999 FEW030 22/14 Q1012" << 21 << from700;
+    QTest::newRow("SEQM, 700 to 200 hPa") << "SEQM 161330Z 9999 SCT030 14/08 Q1027" << 7841 << from700;
+}
+
+// No wind in the report, no SYNOP, no 10 m wind in the file: the SimConnect string sends no wind at
+// the field, nor the calm the record keeps in its second surface layer (which would blend up into
+// the first level aloft); its winds aloft are the file's levels 1000 ft and more above the field, as
+// the file gives them, and its log says what it left out.
+void TestReportThroughBuilders::noWindAnywhere()
+{
+    QFETCH(QString, metar);
+    QFETCH(int, elevation);
+    QFETCH(QList<int>, hpas);
+    const Outputs out = Run(metar, elevation, hpas.isEmpty() ? Grib() : StandardFile(hpas, "/////"));
+
+    QVERIFY2(!out.simConnect.contains("KT&D"), qPrintable(out.simConnect));
+    // The file's levels: 280 degrees at 20 kt plus 5 a level.
+    QStringList expected;
+    for (int i = 0; i < hpas.size(); ++i) {
+        if (LevelFeet(qRound(StandardMetres(hpas[i]))) >= elevation + 1000) {
+            expected << QStringLiteral(" 280 %1").arg(20 + 5 * i);
+        }
+    }
+    const QStringList aloft =
+        out.simConnect.section(QStringLiteral("@@@ "), 1).split(QStringLiteral(" | "), Qt::SkipEmptyParts);
+    QCOMPARE(aloft.size(), expected.size());
+    for (int i = 0; i < aloft.size(); ++i) {
+        QVERIFY2(aloft[i].endsWith(expected[i]), qPrintable(out.simConnect));
+    }
+    QVERIFY2(!hpas.isEmpty() || out.simConnect.endsWith("@@@ "), qPrintable(out.simConnect));
+    const QString said = "(Weather Converter) - " + metar.left(4) +
+                         " for the SimConnect string: not reported: wind (group and the layer above it left out: "
+                         "the simulator keeps its own)";
+    QVERIFY2(out.log.contains(said), qPrintable(out.log.join(" / ")));
+    // Nor does any other builder send a wind at the field.
+    QCOMPARE(out.xplane12.WindLayer.front().Speed, -1.0f);
+    QVERIFY2(!out.metarLine.contains("KT"), qPrintable(out.metarLine));
+    QVERIFY(!out.directWindHasTarget);
+}
+
+void TestReportThroughBuilders::roundedTemperatures_data()
+{
+    // The SYNOP's temperature and dew-point groups; it lies 10 NM away (in reach) or 60 NM (not).
+    QTest::addColumn<QString>("synopGroups");
+    QTest::addColumn<double>("synopNm");
+    // The file's 2 m temperature and dew point; none: the file has no surface values.
+    QTest::addColumn<QList<double>>("file");
+    QTest::addColumn<double>("temperature");
+    QTest::addColumn<double>("dewPoint");
+    QTest::addColumn<QString>("source");
+
+    const QString synop = "of the SYNOP 10 NM away used";
+    const QString file = "of the upper-air file used";
+    QTest::newRow("SYNOP -0.6, -8.9") << "11006 21089" << 10.0 << QList<double>{} << -0.6 << -8.9 << synop;
+    QTest::newRow("SYNOP 0.4, -0.6") << "10004 21006" << 10.0 << QList<double>{} << 0.4 << -0.6 << synop;
+    QTest::newRow("file 0.4, -0.6") << "11006 21089" << 60.0 << QList<double>{0.4, -0.6} << 0.4 << -0.6 << file;
+    QTest::newRow("file -8.9, -8.9") << "10004 21006" << 60.0 << QList<double>{-8.9, -8.9} << -8.9 << -8.9 << file;
+}
+
+// A report without its temperature group at Oslo (681 ft): the SYNOP's or the file's tenths go in
+// whole degrees rounded, as a report gives them (-0.6 is M01, -8.9 M09, 0.4 00), wherever whole
+// degrees are sent, and the log names the degrees sent; X-Plane's values keep the tenths. The file's
+// 850 hPa level at -8.9 C is -9 in the record.
+void TestReportThroughBuilders::roundedTemperatures()
+{
+    QFETCH(QString, synopGroups);
+    QFETCH(double, synopNm);
+    QFETCH(QList<double>, file);
+    QFETCH(double, temperature);
+    QFETCH(double, dewPoint);
+    QFETCH(QString, source);
+    QStringList parts{"GRIB 13120 12000 99500 10085"};
+    if (!file.isEmpty()) {
+        parts << "99998 " + TemperatureGroup(file[0], file[1]) + " 27015";
+    }
+    parts << PressureLevel(1000, 300, -7, 3, 250, 12) << PressureLevel(925, 900, -9, 3, 260, 20)
+          << "8501500 08900 27028" << PressureLevel(700, 3000, -20, 6, 280, 40);
+    const Grib grib(parts.join(QLatin1Char(' ')).toStdWString(), true);
+    const Synop synop = MakeSynop("AAXX 16134 01384 11445 72318 " + synopGroups + " 39950 40034 58007=", synopNm);
+    const Outputs out =
+        Run("ENGM 161320Z AUTO 24010KT 9999 FEW030 ///// Q1002", kEngmFeet, grib, ConversionSettings(), synop);
+
+    const int day = Whole(temperature);
+    const int dew = Whole(dewPoint);
+    QCOMPARE(int(out.record.TempLayer[0].Day), day);
+    QCOMPARE(int(out.record.TempLayer[0].Dew), dew);
+    QCOMPARE(int(out.record.TempLayer[1].Day), day - 1);
+    QCOMPARE(int(out.record.TempLayer[1].Dew), dew - 1);
+    QCOMPARE(out.point.GetTemperatureLayer(0).temperature, float(day));
+    QCOMPARE(out.point.GetTemperatureLayer(0).dewPoint, float(dew));
+    QVERIFY2(out.simConnect.contains(" " + SimConnectPair(temperature, dewPoint)), qPrintable(out.simConnect));
+    QVERIFY2(out.metarLine.endsWith(" " + MetarDegrees(temperature) + "/" + MetarDegrees(dewPoint) + " Q1002"),
+             qPrintable(out.metarLine));
+    // The 850 hPa level (4921 ft) is the record's second level above the field (1000 hPa lies under
+    // 1000 ft above it).
+    QCOMPARE(int(out.record.WindLayer[3].UpperAlt), 1500 - 1);
+    QCOMPARE(int(out.record.TempLayer[3].Day), -9);
+    QCOMPARE(int(out.record.TempLayer[3].Dew), -9);
+    // X-Plane's values keep the tenths, reduced to sea level (two degrees a thousand feet).
+    const double seaLevelTerm = kEngmFeet / 100.0 * 0.2;
+    for (const XPlaneWeather* values : {&out.xplane11, &out.xplane12}) {
+        QVERIFY(qAbs(values->Temp - (temperature + seaLevelTerm)) < 1e-4);
+        QVERIFY(qAbs(values->Dew - (dewPoint + seaLevelTerm)) < 1e-4);
+    }
+    QVERIFY(qAbs(out.xplane12.WindLayer.front().TempDeviation - (temperature - 15.0)) < 1e-4);
+    // Each log gives the degrees its builder sent.
+    for (const QString& builder : {QStringLiteral("the simulator's weather record"), QStringLiteral("X-Plane 12"),
+                                   QStringLiteral("METAR.rwx"), QStringLiteral("the SimConnect string")}) {
+        const QStringList lines = out.log.filter("(Weather Converter) - ENGM for " + builder + ": not reported: ");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QStringLiteral("temperature (%1 C %2)").arg(day).arg(source)),
+                 qPrintable(lines.first()));
+    }
+}
+
 void TestReportThroughBuilders::visibility_data()
 {
     QTest::addColumn<QString>("groups");
@@ -668,34 +822,6 @@ void TestReportThroughBuilders::pressure()
     QVERIFY(qAbs(out.xplane11.Press - inches) < 0.01);
 }
 
-// The Dead Sea's airfield lies 1,266 ft (386 m) below sea level, deeper than the record's heights
-// reach: every layer is measured from the station, in order, the levels aloft too.
-void TestReportThroughBuilders::farBelowSeaLevel()
-{
-    const Outputs out = Run("LLMZ 161320Z 28012KT 9999 FEW040 28/10 Q1012", -1266);
-    QCOMPARE(int(out.record.WindLayer[0].UpperAlt), 100);
-    QCOMPARE(int(out.record.WindLayer[1].UpperAlt), 300);
-    QCOMPARE(int(out.record.TempLayer[0].Alt), 10);
-    QCOMPARE(int(out.record.TempLayer[1].Alt), 210);
-    // The level at 2000 m (6561 ft, 1999 m) lies 2384 m above the station (385 m under sea level).
-    QCOMPARE(int(out.record.WindLayer[2].UpperAlt), 2384);
-    QCOMPARE(int(out.record.TempLayer[2].Alt), 2384);
-    for (int i = 1; i < out.record.nWindCtr; ++i) {
-        QVERIFY(out.record.WindLayer[i].UpperAlt > out.record.WindLayer[i - 1].UpperAlt);
-        QVERIFY(out.record.TempLayer[i].Alt > out.record.TempLayer[i - 1].Alt);
-    }
-    QVERIFY2(out.simConnect.startsWith("LLMZ 161320Z 28012G17KT&D100LG "), qPrintable(out.simConnect));
-    QVERIFY2(out.simConnect.contains(" 28/10&A00010 27/09&A00210 "), qPrintable(out.simConnect));
-    // The theme file counts from the station: the surface layer 100 m deep, not 485.
-    QCOMPARE(out.point.GetSurfaceWind().height, 100.0f);
-    QCOMPARE(out.point.GetTemperatureLayer(0).height, 10.0f);
-    QCOMPARE(out.point.GetWindLayer(2).height, 2384.0f);
-    // X-Plane and the direct wind put the surface where the station is.
-    QCOMPARE(qRound(out.xplane12.WindLayer.front().Alt), -386);
-    QCOMPARE(qRound(out.directWind.front().Alt), -386);
-    QCOMPARE(out.directWindAtStation.GetSpeed(), 12.0);
-}
-
 // Schiphol lies 11 ft below sea level: its surface layers start there, not 200 m up.
 void TestReportThroughBuilders::belowSeaLevel()
 {
@@ -732,7 +858,8 @@ void TestReportThroughBuilders::fileEndingAt500hPa()
     for (int i = 1; i <= 5; ++i) {
         QVERIFY(out.xplane12.WindLayer[i].Speed > 0.0f);
     }
-    QCOMPARE(out.xplane12.WindLayer[5].Temperature, -24.0f);
+    // The tenths the file gives (-24 C written -24.1).
+    QCOMPARE(out.xplane12.WindLayer[5].Temperature, -24.1f);
     for (int i = 6; i < 10; ++i) {
         const XPlaneWindLayer& layer = out.xplane12.WindLayer[i];
         QCOMPARE(layer.Speed, -1.0f);
@@ -823,26 +950,84 @@ void TestReportThroughBuilders::fileStartingAt700hPa()
     QCOMPARE(qRound(above.directWindAtStation.GetSpeed()), qRound(20.0 + 5.0 * share));
 }
 
-// A cloud 1000 ft above the Dead Sea's field (-1266 ft) lies 81 m under sea level. Each builder
-// keeps it 1000 ft above the field: the record measures from the station (as its wind layers), so
-// the SimConnect group says 010 and the theme point 305 m.
-void TestReportThroughBuilders::cloudBelowSeaLevel()
+void TestReportThroughBuilders::fieldsBelowSeaLevel_data()
 {
-    const Outputs out = Run("LLMZ 161320Z 18012MPS 3000 DU BKN010 OVC025 38/05 Q1005", -1266);
-    // The record's heights from the station: 385 m (the station's whole metres under sea level) added.
-    const int lift = 385;
-    QCOMPARE(int(out.record.CloudLayer[0].LowerAlt), static_cast<int>(std::ceil((1000 - 1266) / 3.28084)) + lift);
-    QCOMPARE(int(out.record.CloudLayer[1].LowerAlt), static_cast<int>(std::ceil((2500 - 1266) / 3.28084)) + lift);
+    QTest::addColumn<QString>("metar");
+    QTest::addColumn<int>("elevation");
+    // The cloud bases as reported, hundreds of feet above the field.
+    QTest::addColumn<QList<int>>("bases");
+
+    QTest::newRow("URWA, 65 ft below") << "URWA 161320Z 09004MPS 9999 BKN002 OVC010 12/11 Q1016" << -65
+                                       << QList<int>{2, 10};
+    QTest::newRow("KTRM, 115 ft below") << "KTRM 161320Z 32008KT 10SM FEW012 BKN050 24/M02 A2990" << -115
+                                        << QList<int>{12, 50};
+    QTest::newRow("LLMZ, 1266 ft below") << "LLMZ 161320Z 18012MPS 3000 DU BKN010 OVC025 38/05 Q1005" << -1266
+                                         << QList<int>{10, 25};
+}
+
+// Fields 20, 35 and 386 m below sea level. Each layer lies where the report puts it above the field:
+// the record holds metres above sea level and keeps what lies under sea level at 0 m, its limit;
+// the SimConnect string (which holds signed heights), the theme file, X-Plane and METAR.rwx carry
+// each height as it is. The upper air's level at 2000 m (6561 ft) stays at its own height.
+void TestReportThroughBuilders::fieldsBelowSeaLevel()
+{
+    QFETCH(QString, metar);
+    QFETCH(int, elevation);
+    QFETCH(QList<int>, bases);
+    const Outputs out = Run(metar, elevation);
+    const double field = elevation / 3.28084;
+    // The field in whole metres, as the record's surface layers count from it.
+    const int station = static_cast<int>(std::trunc(field));
+    const auto held = [](double metres) { return static_cast<int>(std::max(0.0, metres)); };
+
+    QVERIFY(qAbs(out.record.Elev / 65536.0 - field) < 0.01);
+    QCOMPARE(int(out.record.nCloudCtr), bases.size());
+    for (int i = 0; i < bases.size(); ++i) {
+        const int feet = bases[i] * 100;
+        // Raised to the next whole metre above sea level.
+        const int base = static_cast<int>(std::ceil((feet + elevation) / 3.28084));
+        QCOMPARE(int(out.record.CloudLayer[i].LowerAlt), held(base));
+        const QString hundreds = QString::asprintf("%03d", bases[i]);
+        QVERIFY2(out.simConnect.contains(QRegularExpression(" \\d[A-Z]*" + hundreds + "&")),
+                 qPrintable(out.simConnect));
+        QVERIFY2(qAbs(out.point.GetCloudLayer(i).base - feet / 3.28084) < 1.0,
+                 qPrintable(QString::number(out.point.GetCloudLayer(i).base)));
+        QVERIFY(out.point.GetCloudLayer(i).top > out.point.GetCloudLayer(i).base);
+        for (const XPlaneWeather* values : {&out.xplane11, &out.xplane12}) {
+            QVERIFY2(qAbs(values->Cloudlayer[i].Base - (feet + elevation) / 3.2808) < 0.1,
+                     qPrintable(QString::number(values->Cloudlayer[i].Base)));
+        }
+    }
     QVERIFY(out.record.CloudLayer[0].UpperAlt < out.record.CloudLayer[1].LowerAlt);
-    QVERIFY2(out.simConnect.contains(" 7CU010&"), qPrintable(out.simConnect));
-    QVERIFY2(out.simConnect.contains(" 8CU025&"), qPrintable(out.simConnect));
-    QVERIFY(qAbs(out.point.GetCloudLayer(0).base - 1000 / 3.28084) < 1.0);
-    QVERIFY(qAbs(out.point.GetCloudLayer(1).base - 2500 / 3.28084) < 1.0);
-    QVERIFY(out.point.GetCloudLayer(0).top > out.point.GetCloudLayer(0).base);
-    // X-Plane takes metres above sea level, which hold the depth.
-    QVERIFY(qAbs(out.xplane12.Cloudlayer[0].Base - (1000 - 1266) / 3.2808) < 0.1);
-    QVERIFY(qAbs(out.xplane11.Cloudlayer[0].Base - (1000 - 1266) / 3.2808) < 0.1);
-    QVERIFY2(out.metarLine.contains(" BKN010 OVC025 "), qPrintable(out.metarLine));
+    QVERIFY2(out.metarLine.contains(
+                 QRegularExpression(QString::asprintf(" [A-Z]{3}%03d [A-Z]{3}%03d ", bases[0], bases[1]))),
+             qPrintable(out.metarLine));
+
+    // The surface layers their depth above the field, the level aloft at its own 1999 m.
+    QCOMPARE(int(out.record.WindLayer[0].UpperAlt), held(station + 100));
+    QCOMPARE(int(out.record.WindLayer[1].UpperAlt), held(station + 300));
+    QCOMPARE(int(out.record.TempLayer[0].Alt), held(station + 10));
+    QCOMPARE(int(out.record.TempLayer[1].Alt), held(station + 210));
+    const int level = static_cast<int>(std::trunc(LevelFeet(2000) / 3.28084));
+    QCOMPARE(level, 1999);
+    QCOMPARE(int(out.record.WindLayer[2].UpperAlt), level);
+    QCOMPARE(int(out.record.TempLayer[2].Alt), level);
+    QVERIFY2(out.simConnect.contains(QStringLiteral("KT&D%1").arg(station + 100)), qPrintable(out.simConnect));
+    QVERIFY2(out.simConnect.contains(QString::asprintf("&A%05d ", station + 10)), qPrintable(out.simConnect));
+    QVERIFY2(out.simConnect.contains(QString::asprintf("&A%05d ", station + 210)), qPrintable(out.simConnect));
+    const QStringList aloft = out.simConnect.section(QStringLiteral("@@@ "), 1).split(QStringLiteral(" | "));
+    QCOMPARE(aloft.size(), 3);
+    QCOMPARE(aloft.at(0).section(QLatin1Char(' '), 0, 0).toInt(),
+             static_cast<int>(std::trunc((station + 300) * 3.28084 / 100.0)));
+    QCOMPARE(aloft.at(1).section(QLatin1Char(' '), 0, 0).toInt(),
+             static_cast<int>(std::trunc(level * 3.28084 / 100.0)));
+    // The theme file counts from the field: the surface layer 100 m deep, the level 1999 m above sea level.
+    QCOMPARE(out.point.GetSurfaceWind().height, 100.0f);
+    QCOMPARE(out.point.GetTemperatureLayer(0).height, 10.0f);
+    QCOMPARE(out.point.GetWindLayer(2).height, float(level - station));
+    // X-Plane and the direct wind put the surface where the field is.
+    QCOMPARE(qRound(out.xplane12.WindLayer.front().Alt), qRound(elevation / 3.2808));
+    QCOMPARE(qRound(out.directWind.front().Alt), qRound(elevation / 3.2808));
 }
 
 void TestReportThroughBuilders::highFieldsAscend_data()
@@ -1029,21 +1214,17 @@ void TestReportThroughBuilders::missingGroup()
         const double reported = metar.contains("M12/") ? -12.0 : -2.0;
         // The fallback: the standard atmosphere at 681 ft (15 C less 6.5 C a km), whole degrees; a dew
         // point 10 C below the temperature.
-        const double standard = std::round(15.0 - 6.5 * kEngmFeet * 0.3048 / 1000.0);
+        const double standard = Whole(15.0 - 6.5 * kEngmFeet * 0.3048 / 1000.0);
         QCOMPARE(standard, 14.0);
         const double temperature = both ? (held ? expected[0] : standard) : reported;
         const double dewPoint = held ? expected.last() : temperature - 10.0;
-        // The record and the theme point in whole degrees, cut; the layer above one degree cooler.
-        QCOMPARE(int(out.record.TempLayer[0].Day), static_cast<int>(std::trunc(temperature)));
-        QCOMPARE(int(out.record.TempLayer[0].Dew), static_cast<int>(std::trunc(dewPoint)));
-        QCOMPARE(int(out.record.TempLayer[1].Day), static_cast<int>(std::trunc(temperature)) - 1);
-        QCOMPARE(out.point.GetTemperatureLayer(0).temperature, float(std::trunc(temperature)));
-        QCOMPARE(out.point.GetTemperatureLayer(0).dewPoint, float(std::trunc(dewPoint)));
-        const int day = static_cast<int>(std::trunc(temperature));
-        const int dew = static_cast<int>(std::trunc(dewPoint));
-        const QString pair =
-            QString::asprintf(day < 0 ? "%03i/" : "%02i/", day) + QString::asprintf(dew < 0 ? "%03i&A" : "%02i&A", dew);
-        QVERIFY2(simConnectGroups.contains(" " + pair), qPrintable(out.simConnect + " / " + pair));
+        // The record and the theme point in whole degrees, rounded; the layer above one degree cooler.
+        QCOMPARE(int(out.record.TempLayer[0].Day), Whole(temperature));
+        QCOMPARE(int(out.record.TempLayer[0].Dew), Whole(dewPoint));
+        QCOMPARE(int(out.record.TempLayer[1].Day), Whole(temperature) - 1);
+        QCOMPARE(out.point.GetTemperatureLayer(0).temperature, float(Whole(temperature)));
+        QCOMPARE(out.point.GetTemperatureLayer(0).dewPoint, float(Whole(dewPoint)));
+        QVERIFY2(simConnectGroups.contains(" " + SimConnectPair(temperature, dewPoint)), qPrintable(out.simConnect));
         // X-Plane reduced to sea level; X-Plane 12's surface layer the station's less 15 C.
         for (const XPlaneWeather* values : {&out.xplane11, &out.xplane12}) {
             QVERIFY(qAbs(values->Temp - (temperature + seaLevelTerm)) < 1e-4);
@@ -1059,12 +1240,8 @@ void TestReportThroughBuilders::missingGroup()
         }
         // METAR.rwx: the group as the weather in use gives it; left out without a temperature, the
         // dew point left out of its group without one.
-        const auto metarDegrees = [](double value) {
-            const int whole = static_cast<int>(std::trunc(value));
-            return QString(whole < 0 ? "M" : "") + QString::asprintf("%02d", std::abs(whole));
-        };
-        const QString fileGroup = both && !held ? QString()
-                                                : metarDegrees(temperature) + "/" + (held ? metarDegrees(dewPoint) : "");
+        const QString fileGroup =
+            both && !held ? QString() : MetarDegrees(temperature) + "/" + (held ? MetarDegrees(dewPoint) : "");
         if (fileGroup.isEmpty()) {
             QVERIFY2(!out.metarLine.contains(QRegularExpression(" M?\\d\\d/")), qPrintable(out.metarLine));
         } else {

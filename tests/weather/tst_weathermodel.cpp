@@ -284,9 +284,9 @@ void TestWeatherModel::interpolation()
     QCOMPARE(int(out.GetTemperature()), temperature);
     QCOMPARE(int(out.GetDewPoint()), temperature - 5);
     QVERIFY(qAbs(out.GetPressure() - pressure) < 0.001);
-    // The humidity follows temperature and dew point.
-    QVERIFY(qAbs(out.GetHumidity() - 100.0 * GribLayer::SaturationPressure(out.GetDewPoint()) /
-                                         GribLayer::SaturationPressure(out.GetTemperature())) < 0.01);
+    // The humidity follows temperature and dew point, as interpolated (before their whole degrees).
+    QVERIFY(qAbs(out.GetHumidity() - 100.0 * GribLayer::SaturationPressure(out.GetExactDewPoint()) /
+                                         GribLayer::SaturationPressure(out.GetExactTemperature())) < 0.01);
 }
 
 void TestWeatherModel::interpolationRejectsNonFinite()

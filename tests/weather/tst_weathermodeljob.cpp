@@ -13,6 +13,7 @@
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "support/textfile.h"
+#include "weather/recordheights.h"
 #include "weather/weathermodel.h"
 #include "weather/weathermodeljob.h"
 #include "weather/weatherwrapper.h"
@@ -122,7 +123,8 @@ WeatherModelJob TestWeatherModelJob::MakeJob()
 {
     WeatherModelJob::Environment environment;
     environment.createRecord = [this](const aviation::weather::Metar& metar, const aviation::weather::Synop&,
-                                      const aviation::weather::Grib& grib, NewWeather* record, float offset, Station*) {
+                                      const aviation::weather::Grib& grib, NewWeather* record, float offset, Station*,
+                                      RecordHeights* heights) {
         m_metarPlaces << QStringLiteral("%1 %2")
                              .arg(QString::fromStdWString(metar.GetICAO()))
                              .arg(metar.GetLatitude(), 0, 'f', 2);
@@ -130,6 +132,7 @@ WeatherModelJob TestWeatherModelJob::MakeJob()
         m_gribStatus << grib.GetStatus();
         *record = weatherfixtures::GoldenRecord();
         record->WindLayer[0].Speed = static_cast<std::uint16_t>(m_speed);
+        *heights = RecordHeights::Of(*record);
     };
     environment.downloadGrib = [this](const Position& place) {
         ++m_downloads;

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -96,11 +97,16 @@ int main(int argc, char* argv[])
         QStringLiteral("Answer each request for the UDP port only after this many milliseconds (0 to 60000), as a "
                        "busy bridge does."),
         QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption atOption(
+        QStringLiteral("at"),
+        QStringLiteral("Where the drifting aircraft starts: latitude, longitude (degrees) and altitude (ft), e.g. "
+                       "31.3282,35.3886,-766 over the Dead Sea's field; over Frankfurt when not given."),
+        QStringLiteral("lat,lon,feet"));
     const QCommandLineOption wholeOption(QStringLiteral("whole"),
                                          QStringLiteral("Print every message whole, not only its first %1 bytes.")
                                              .arg(kShownBytes));
     parser.addOptions({portOption, udpOption, simOption, apiOption, flightOption, elevationOption, cruiseOption,
-                       paceOption, holdUdpOption, wholeOption});
+                       paceOption, holdUdpOption, atOption, wholeOption});
     parser.process(app);
 
     bool portOk = false;
@@ -132,6 +138,23 @@ int main(int argc, char* argv[])
     if (!peer.isListening()) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", port);
         return 1;
+    }
+    if (parser.isSet(atOption)) {
+        const QStringList parts = parser.value(atOption).split(QLatin1Char(','));
+        bool latOk = false;
+        bool lonOk = false;
+        const double latitude = parts.value(0).toDouble(&latOk);
+        const double longitude = parts.value(1).toDouble(&lonOk);
+        const std::optional<int> altitude = WholeNumber(parts.value(2), -1500, 60000);
+        if (parts.size() != 3 || !latOk || !lonOk || std::fabs(latitude) > 90.0 || std::fabs(longitude) > 180.0 ||
+            !altitude) {
+            std::fprintf(stderr, "bad --at: latitude,longitude,feet (-90..90, -180..180, -1500..60000)\n");
+            return 2;
+        }
+        aviation::structs::AircraftData aircraft = peer.Aircraft();
+        aircraft.position = aviation::Position(latitude, longitude);
+        aircraft.altitude = *altitude;
+        peer.SetAircraft(aircraft);
     }
     const SimulatorId simId = SimulatorIdFromInt(parser.value(simOption).toInt());
     peer.SetSimulator(simId,
