@@ -169,6 +169,7 @@ void Controller::MakeHistory()
     history.stores = m_weather;
     history.aircraftPosition = [this] { return GetAircraftData().position; };
     history.upperAirToStore = [this] { return m_upperAir->UpperAirToStore(); };
+    history.choice = m_choice;
     m_history = new ControllerHistoryWX(history, this);
     m_history->SetPrompt(m_prompt);
     connect(m_history, &ControllerHistoryWX::sigDebugString, this, qOverload<QString, int>(&Controller::sigDebugString),
@@ -196,15 +197,19 @@ void Controller::MakeUpperAir()
     m_upperAir = new UpperAirFetcher(m_settings, m_weather, m_connectWorker, this);
     m_upperAir->SetElapsedClock([cycle = m_cycle] { return cycle->ElapsedNow(); });
     m_engines->SetUpperAir(m_upperAir);
-    m_upperAir->SetStateSource([this] {
+    // The upper air is the weather in use's: its source follows the choice whose bundle took over,
+    // not one still being downloaded.
+    m_upperAir->SetChoice(m_choice);
+    m_upperAir->SetStateSource([this](const WeatherChoice::Choice& inUse) {
         UpperAirFetcher::State state;
-        state.historical = m_history->IsHistoryWeather();
-        state.stored = m_history->IsStoredWeather();
+        state.historical = inUse.kind == WeatherChoice::Kind::Historical;
+        state.stored = inUse.kind == WeatherChoice::Kind::Stored;
         // Current weather reads no history file: asking would only report one missing.
         if (state.historical || state.stored) {
-            state.gribFileFound = m_history->getGribFilename(state.gribFile);
+            const auto past = inUse.what.value<ControllerHistoryWX::PastChoice>();
+            state.gribFileFound = m_history->GribFileOf(past, state.gribFile);
             if (!state.gribFileFound)
-                state.gribMissing = m_history->NoGribFileText();
+                state.gribMissing = m_history->NoGribFileText(past);
         }
         return state;
     });

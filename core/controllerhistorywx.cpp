@@ -14,6 +14,7 @@
 #include "aviation/clock.h"
 #include "core/windowviews.h"
 #include "services/settings.h"
+#include "weather/weatherchoice.h"
 
 namespace {
 
@@ -266,11 +267,16 @@ int ControllerHistoryWX::showDialog()
     return pick.result;
 }
 
+QDateTime ControllerHistoryWX::HistoryTimeOf(const PastChoice& choice)
+{
+    if (choice.historyTime.isNull())
+        return QDateTime();
+    return choice.historyTime.addMSecs((aviation::UtcNow() - choice.historyClockStart) * 1000);
+}
+
 QDateTime ControllerHistoryWX::GetHistoryTime() const
 {
-    if (m_historyTime.isNull())
-        return QDateTime();
-    return m_historyTime.addMSecs((aviation::UtcNow() - m_historyClockStart) * 1000);
+    return HistoryTimeOf(Chosen());
 }
 
 void ControllerHistoryWX::SetHistoryTime(const QDateTime& picked)
@@ -285,26 +291,31 @@ bool ControllerHistoryWX::getMetarFilename(QString& out) const
 {
     if (m_stored)
         return StoredFile(m_selectedStored.filewx, out);
-    return FileForNow(m_metarHistory, out, "getMetarFilename");
+    return FileAt(m_metarHistory, GetHistoryTime(), out, "getMetarFilename");
 }
 
 bool ControllerHistoryWX::getSynopFilename(QString& out) const
 {
     if (m_stored)
         return StoredFile(m_selectedStored.filewx, out);
-    return FileForNow(m_synopHistory, out, "getSynopFilename");
+    return FileAt(m_synopHistory, GetHistoryTime(), out, "getSynopFilename");
 }
 
 bool ControllerHistoryWX::getGribFilename(QString& out) const
 {
-    if (m_stored)
-        return StoredFile(m_selectedStored.filewind, out);
-    return FileForNow(m_gribHistory, out, "getGribFilename");
+    return GribFileOf(Chosen(), out);
 }
 
-bool ControllerHistoryWX::FileForNow(const QVector<HistoryEntry>& list, QString& out, const char* function) const
+bool ControllerHistoryWX::GribFileOf(const PastChoice& choice, QString& out) const
 {
-    const QDateTime now = GetHistoryTime();
+    if (choice.stored)
+        return StoredFile(choice.storedWeather.filewind, out);
+    return FileAt(m_gribHistory, HistoryTimeOf(choice), out, "getGribFilename");
+}
+
+bool ControllerHistoryWX::FileAt(const QVector<HistoryEntry>& list, const QDateTime& now, QString& out,
+                                 const char* function) const
+{
     if (now.isValid()) {
         for (int i = 0; i < list.size(); ++i) {
             if (list[i].time <= now && SpanEnd(list, i) > now) {
@@ -317,14 +328,14 @@ bool ControllerHistoryWX::FileForNow(const QVector<HistoryEntry>& list, QString&
     return false;
 }
 
-QString ControllerHistoryWX::NoFileText(const QVector<HistoryEntry>& list, const QString& what,
-                                        const QString& storedName) const
+QString ControllerHistoryWX::NoFileText(const PastChoice& choice, const QVector<HistoryEntry>& list,
+                                        const QString& what, const QString& storedName) const
 {
-    if (m_stored)
+    if (choice.stored)
         return storedName.isEmpty()
-                   ? QStringLiteral("the stored weather %1 names no %2 file").arg(m_selectedStored.fileName, what)
+                   ? QStringLiteral("the stored weather %1 names no %2 file").arg(choice.storedWeather.fileName, what)
                    : QString();
-    const QDateTime now = GetHistoryTime();
+    const QDateTime now = HistoryTimeOf(choice);
     if (!now.isValid())
         return QStringLiteral("no history time is picked");
     return QStringLiteral("no historical %1 file for %2 UTC; the history list has %1 files for %3")
@@ -333,29 +344,42 @@ QString ControllerHistoryWX::NoFileText(const QVector<HistoryEntry>& list, const
 
 QString ControllerHistoryWX::NoMetarFileText() const
 {
-    return NoFileText(m_metarHistory, QStringLiteral("METAR"), m_selectedStored.filewx);
+    return NoFileText(Chosen(), m_metarHistory, QStringLiteral("METAR"), m_selectedStored.filewx);
 }
 
 QString ControllerHistoryWX::NoSynopFileText() const
 {
-    return NoFileText(m_synopHistory, QStringLiteral("SYNOP"), m_selectedStored.filewx);
+    return NoFileText(Chosen(), m_synopHistory, QStringLiteral("SYNOP"), m_selectedStored.filewx);
 }
 
 QString ControllerHistoryWX::NoGribFileText() const
 {
-    return NoFileText(m_gribHistory, QStringLiteral("upper-air"), m_selectedStored.filewind);
+    return NoGribFileText(Chosen());
+}
+
+QString ControllerHistoryWX::NoGribFileText(const PastChoice& choice) const
+{
+    return NoFileText(choice, m_gribHistory, QStringLiteral("upper-air"), choice.storedWeather.filewind);
+}
+
+QDateTime ControllerHistoryWX::WeatherTimeOf(const PastChoice& choice)
+{
+    if (choice.stored) {
+        const QDateTime& time = choice.storedWeather.time;
+        // The stored time is written as the save dialog showed it, which is UTC.
+        return time.isValid() ? QDateTime(time.date(), time.time(), Qt::UTC) : QDateTime();
+    }
+    if (choice.historical)
+        return HistoryTimeOf(choice);
+    return QDateTime();
 }
 
 QDateTime ControllerHistoryWX::WeatherInUseTime() const
 {
-    if (m_stored) {
-        const QDateTime& time = m_selectedStored.time;
-        // The stored time is written as the save dialog showed it, which is UTC.
-        return time.isValid() ? QDateTime(time.date(), time.time(), Qt::UTC) : QDateTime();
-    }
-    if (m_historical)
-        return GetHistoryTime();
-    return QDateTime();
+    if (!m_parts.choice)
+        return WeatherTimeOf(Chosen());
+    const WeatherChoice::Choice inUse = m_parts.choice->InUse();
+    return inUse.kind == WeatherChoice::Kind::Current ? QDateTime() : WeatherTimeOf(inUse.what.value<PastChoice>());
 }
 
 QString ControllerHistoryWX::StoredWxFolder() const

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "aviation/position.h"
 #include "core/historyentry.h"
@@ -21,6 +22,7 @@ class StatusView;
 class QIODevice;
 class Settings;
 class UserPrompt;
+class WeatherChoice;
 class WeatherWrapper;
 
 // Weather history and stored weather: the server's history list and the time the user picked in
@@ -46,6 +48,9 @@ public:
         std::function<aviation::Position()> aircraftPosition;
         // The upper air in use, stored with a snapshot; unset: the server's global wind file.
         std::function<StoredUpperAir()> upperAirToStore;
+        // Whose weather is in use (a past choice made here, or current weather); unset: the choice
+        // made here is taken for it.
+        std::shared_ptr<const WeatherChoice> choice;
     };
 
     // The parent is the application core.
@@ -91,7 +96,8 @@ public:
     QString NoMetarFileText() const;
     QString NoSynopFileText() const;
     QString NoGribFileText() const;
-    // The time of the weather in use, historical or stored (UTC); null for current weather.
+    // The time of the weather in use (of the choice whose bundle took over), historical or stored
+    // (UTC); null for current weather.
     QDateTime WeatherInUseTime() const;
     // The picked time (taken as UTC) plus what has elapsed since; null when none was picked.
     QDateTime GetHistoryTime() const;
@@ -127,6 +133,12 @@ public:
     PastChoice Chosen() const;
     // The choice again, its history clock running on from where it started.
     void Restore(const PastChoice& choice);
+    // For a past choice, whether or not it is the one chosen now: the time its weather stands for
+    // now (UTC; null for none), the upper-air file to read now (as getGribFilename) and why there
+    // is none.
+    static QDateTime WeatherTimeOf(const PastChoice& choice);
+    bool GribFileOf(const PastChoice& choice, QString& out) const;
+    QString NoGribFileText(const PastChoice& choice) const;
 
     // "Save WX": describes and writes the stores' reports with the upper air in use (fetched first
     // where it is the server's file).
@@ -154,8 +166,11 @@ public slots:
     void OnDownloadWindFinished(QString filename, int error);
 
 private:
-    bool FileForNow(const QVector<HistoryEntry>& list, QString& out, const char* function) const;
-    QString NoFileText(const QVector<HistoryEntry>& list, const QString& what, const QString& storedName) const;
+    // The picked time plus what has elapsed since; null when none was picked.
+    static QDateTime HistoryTimeOf(const PastChoice& choice);
+    bool FileAt(const QVector<HistoryEntry>& list, const QDateTime& time, QString& out, const char* function) const;
+    QString NoFileText(const PastChoice& choice, const QVector<HistoryEntry>& list, const QString& what,
+                       const QString& storedName) const;
     bool StoredFile(const QString& name, QString& out) const;
     QString StoredWxFolder() const;
     // Writes the describing XML and the weather file; what could not be written goes to m_saveMissing.

@@ -30,6 +30,7 @@ struct ControllerTestAccess
     template <typename P> static WeatherCycle* GetWeatherCycle(const P& c) { return Of(c)->m_cycle; }
     template <typename P> static WeatherDownloads* GetWeatherDownloads(const P& c) { return Of(c)->m_downloads; }
     template <typename P> static UpperAirFetcher* GetUpperAirFetcher(const P& c) { return Of(c)->m_upperAir; }
+    template <typename P> static WeatherChoice* GetWeatherChoice(const P& c) { return Of(c)->m_choice.get(); }
     // Null until the weather events were first asked for.
     template <typename P> static ControllerEventWX* GetEventWX(const P& c) { return Of(c)->m_eventWx; }
     // The aircraft profile list the title check and the editors reload.

@@ -31,6 +31,7 @@ int EngineHost::GetWeatherAtPosition(const aviation::Position& position, aviatio
     // thread already runs refuses another, and that is no miss. The planner's job thread waits
     // for its own download.
     const bool wholeWorld = m_upperAir->UsesOwnAddress();
+    m_upperAirMisses.Follow(m_upperAir->UpperAirGeneration());
     const bool onGuiThread = QThread::currentThread() == m_guiThread;
     if (m_upperAirMisses.Covers(position, wholeWorld, GetElapsedMilliseconds()) ||
         (onGuiThread && m_upperAir->DownloadRunning()))

@@ -69,7 +69,7 @@ struct UpperAirFetcher::Waiter
 UpperAirFetcher::UpperAirFetcher(Settings* settings, WeatherWrapper* stores, ConnectWorker* connection,
                                  QObject* parent)
     : QObject(parent), m_settings(settings), m_stores(stores), m_connection(connection),
-      m_networkThread(new QThread(this)), m_networkContext(new QObject)
+      m_choice(std::make_shared<WeatherChoice>()), m_networkThread(new QThread(this)), m_networkContext(new QObject)
 {
     m_networkThread->setObjectName(QStringLiteral("UpperAirNetwork"));
     m_networkContext->moveToThread(m_networkThread);
@@ -146,13 +146,22 @@ void UpperAirFetcher::SetStateSource(StateSource source)
     m_stateSource = std::move(source);
 }
 
+void UpperAirFetcher::SetChoice(std::shared_ptr<WeatherChoice> choice)
+{
+    if (!choice)
+        return;
+    m_choice = std::move(choice);
+    m_followed = m_choice->UpperAirGeneration();
+}
+
 void UpperAirFetcher::PublishState()
 {
-    if (!m_stateSource)
-        return;
-    State state = m_stateSource();
+    // The choice in use and its upper air's generation read in one step: a state is never paired
+    // with the generation of another choice's upper air.
+    const WeatherChoice::Choice inUse = m_choice->InUse();
+    State state = m_stateSource ? m_stateSource(inUse) : State();
+    state.epoch = inUse.upperAir;
     QMutexLocker lock(&m_stateLock);
-    state.epoch = m_state.epoch;
     m_state = state;
 }
 
@@ -162,9 +171,7 @@ UpperAirFetcher::State UpperAirFetcher::TakeState()
     if (OnGuiThread())
         PublishState();
     QMutexLocker lock(&m_stateLock);
-    State state = m_state;
-    state.epoch = m_epoch;
-    return state;
+    return m_state;
 }
 
 void UpperAirFetcher::SetTransferLimits(const TransferLimits& limits)
@@ -236,27 +243,23 @@ UpperAirFetcher::Request UpperAirFetcher::Choose(const aviation::Position& posit
             state.epoch};
 }
 
-void UpperAirFetcher::ReplaceForWeatherInUse(const aviation::Position& position)
+void UpperAirFetcher::FollowWeatherInUse(const aviation::Position& position)
 {
-    {
-        // From here on a fetch for the weather before lands nowhere.
-        const State now = m_stateSource ? m_stateSource() : TakeState();
-        QMutexLocker epochLock(&m_epochLock);
-        {
-            QMutexLocker lock(&m_stateLock);
-            m_state = now;
-            m_state.epoch = ++m_epoch;
-        }
-        m_stores->ClearGribs();
-    }
-    {
-        // What a request brought lately is gone from the stores: the same request is sent again.
-        QMutexLocker lock(&m_answersLock);
-        m_answers.clear();
-    }
-    m_noStoredUpperAirSaid = false;
-    TellInUse(QString());
+    // The choice dropped the upper air of the weather before when its bundle took over; a fetch for
+    // that one lands nowhere since.
     const State state = TakeState();
+    if (state.epoch == m_followed)
+        return;
+    m_followed = state.epoch;
+    {
+        QMutexLocker lock(&m_versionLock);
+        if (m_inUseEpoch != state.epoch) {
+            m_inUseText.clear();
+            m_inUseEpoch = state.epoch;
+            lock.unlock();
+            emit sigUpperAirInUse(QString());
+        }
+    }
     if (state.historical || state.stored)
         FetchGrib(position, false);
 }
@@ -271,7 +274,14 @@ int UpperAirFetcher::DownloadGrib(const aviation::Position& position, bool singl
         Log(QStringLiteral("(WeatherManager) Download Grib - not downloaded, \"Deactivate Grib\" is set"), 0);
         return 0;
     }
-    return WaitForFetch(Choose(position, single, TakeState()), position);
+    const State state = TakeState();
+    // Another choice's weather took over, and the window has not yet published where its upper air
+    // comes from: the lookup goes without, and the next one asks.
+    if (state.epoch != m_choice->UpperAirGeneration()) {
+        Log(QStringLiteral("(WeatherManager) Download Grib - not asked yet: the weather in use has just changed"), 0);
+        return kCancelled;
+    }
+    return WaitForFetch(Choose(position, single, state), position);
 }
 
 void UpperAirFetcher::FetchGrib(const aviation::Position& position, bool single, Done done)
@@ -393,7 +403,8 @@ bool UpperAirFetcher::AnsweredLately(const Request& request, const Done& done)
     {
         QMutexLocker lock(&m_answersLock);
         const auto answer = m_answers.constFind(RequestKey(request));
-        if (answer == m_answers.constEnd())
+        // An answer for the upper air of another weather says nothing of this one's.
+        if (answer == m_answers.constEnd() || answer->epoch != request.epoch)
             return false;
         age = ElapsedNow() - answer->endedMs;
         if (age < 0 || age >= kRepeatMs)
@@ -412,7 +423,7 @@ UpperAirFetcher::Done UpperAirFetcher::NotingAnswer(const Request& request, Done
 {
     return [this, key = RequestKey(request), epoch = request.epoch, done = std::move(done)](int result) {
         // The answer for a weather replaced since tells nothing about the next request.
-        if (epoch == m_epoch) {
+        if (result != kCancelled && epoch == m_choice->UpperAirGeneration()) {
             QMutexLocker lock(&m_answersLock);
             const qint64 now = ElapsedNow();
             // Only the answers of the last moments are kept.
@@ -422,7 +433,7 @@ UpperAirFetcher::Done UpperAirFetcher::NotingAnswer(const Request& request, Done
                 else
                     ++it;
             }
-            m_answers[key] = Answer{result, now};
+            m_answers[key] = Answer{result, now, epoch};
         }
         done(result);
     };
@@ -493,12 +504,12 @@ void UpperAirFetcher::Run(const Request& request, const aviation::Position& posi
     case Source::Stored: {
         const int result = ReadStoredGrib(request.address, request.epoch);
         // Every lookup finds it so: said once for the stored weather in use.
-        if (result < 0 && !m_noStoredUpperAirSaid.exchange(true)) {
+        if (result == -1 && m_noStoredUpperAirSaidFor.exchange(request.epoch) != request.epoch) {
             Log(QStringLiteral("(WeatherManager) ") + kNoStoredUpperAir + QStringLiteral(" (") +
                     (request.address.isEmpty() ? request.missing : QStringLiteral("cannot read ") + request.address) +
                     QLatin1Char(')'),
                 2);
-            TellInUse(kNoStoredUpperAir);
+            TellInUse(kNoStoredUpperAir, request.epoch);
         }
         done(result);
         return;
@@ -605,7 +616,7 @@ int UpperAirFetcher::TakeServerGrib(const Request& request, ServerAnswer answer,
             line = InUseLine(QStringLiteral("weather server"), m_server.valid, m_server.checked);
         }
         Log(QStringLiteral("(WeatherManager) Upper air unchanged at the weather server (%1): ").arg(how) + line, 1);
-        TellInUse(line);
+        TellInUse(line, request.epoch);
         return 1;
     };
     if (answer.notModified) {
@@ -621,7 +632,7 @@ int UpperAirFetcher::TakeServerGrib(const Request& request, ServerAnswer answer,
     const int lineEnd = text.indexOf(QLatin1Char('\n'));
     if (lineEnd >= 0 && text.left(lineEnd).contains(QLatin1String("Error"))) {
         Log(QStringLiteral("(Controller Weather) - ") + ForLog(text, address), 3);
-        TellNotUpperAir(ForLog(UpperAirAnswer::Of(text).Instead(), address));
+        TellNotUpperAir(ForLog(UpperAirAnswer::Of(text).Instead(), address), request.epoch);
         emit sigProgress(0, 0, QString());
         return 0;
     }
@@ -636,7 +647,7 @@ int UpperAirFetcher::TakeServerGrib(const Request& request, ServerAnswer answer,
                 .arg(serverReport ? QStringLiteral("weather server's answer") : QStringLiteral("history file"),
                      instead),
             2);
-        TellNotUpperAir(instead);
+        TellNotUpperAir(instead, request.epoch);
         emit sigProgress(0, 0, QString());
         return 0;
     }
@@ -673,12 +684,12 @@ int UpperAirFetcher::TakeServerGrib(const Request& request, ServerAnswer answer,
     });
     emit sigProgress(0, 0, QString());
     if (!taken)
-        return 0;
+        return kCancelled;
     const QString line = InUseLine(serverReport ? QStringLiteral("weather server") : QStringLiteral("history file"),
                                    ValidTimeOf(text), serverReport ? UtcNow() : QDateTime());
     Log(QStringLiteral("(WeatherManager) ") + line, 1);
     Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
-    TellInUse(line);
+    TellInUse(line, request.epoch);
     if (request.refresh && hadBefore) {
         Log(QStringLiteral("(WeatherManager) Upper air replaced by the weather server's newer report"), 1);
         emit sigUpperAirReplaced();
@@ -699,10 +710,10 @@ int UpperAirFetcher::ReadStoredGrib(const QString& path, int epoch)
             m_stores->Initialize(text, aviation::weather::WeatherManager::SectionKind::Grib);
         })) {
         emit sigProgress(0, 0, QString());
-        return 0;
+        return kCancelled;
     }
     Log(QStringLiteral("(WeatherManager) Grib decoded"), 1);
-    TellInUse(InUseLine(QStringLiteral("stored with the weather"), ValidTimeOf(text), QDateTime()));
+    TellInUse(InUseLine(QStringLiteral("stored with the weather"), ValidTimeOf(text), QDateTime()), epoch);
     emit sigProgress(0, 0, QString());
     return 1;
 }
@@ -714,16 +725,14 @@ void UpperAirFetcher::TakeStoredWindFile(const QByteArray& fileBytes, WeatherWra
 
 bool UpperAirFetcher::TakeForWeatherInUse(int epoch, const std::function<void()>& take)
 {
-    QMutexLocker epochLock(&m_epochLock);
-    if (epoch != kAnyEpoch && epoch != m_epoch) {
-        // A pick that failed (or was replaced) while its upper air was on the way: the weather in
-        // use keeps its own.
+    if (!m_choice->TakeUpperAir(epoch, take)) {
+        // Another choice's weather took over while this upper air was on the way: the weather in
+        // use has its own.
         Log(QStringLiteral("(WeatherManager) Download Grib - the upper air came for a weather no longer in use: "
                            "dropped"),
             1);
         return false;
     }
-    take();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "aviation/position.h"
 #include "core/wxfiledata.h"
 #include "services/downloadmanager.h"
+#include "weather/weatherchoice.h"
 
 class ConnectWorker;
 class QThread;
@@ -25,16 +26,18 @@ class WeatherWrapper;
 
 // Fetches upper air into the weather stores: the report for a position from the selected server,
 // the history's or a stored snapshot's file, or a GRIB2 file from the user's own address through
-// the converter; and the global wind file X-Plane gets after an update. Nothing here waits on the
-// window's thread: its fetches end by signal. A weather job or the planner's job that needs upper
-// air waits on its own thread while the fetch runs on the fetcher's network thread. No store lock
-// is held across a fetch; the stores take theirs only to take the data.
+// the converter; and the global wind file X-Plane gets after an update. The upper air is that of the
+// weather in use (the weather choice's): its source follows the choice in use, and what a fetch
+// brings lands only while the upper air it was asked for is the one in use. Nothing here waits on
+// the window's thread: its fetches end by signal. A weather job or the planner's job that needs
+// upper air waits on its own thread while the fetch runs on the fetcher's network thread. No store
+// lock is held across a fetch; the stores take theirs only to take the data.
 class UpperAirFetcher : public QObject
 {
     Q_OBJECT
 
 public:
-    // What a download needs of the history controller: its modes and the upper-air file for now.
+    // What a download needs of the past choice in use: its mode and the upper-air file for now.
     struct State
     {
         bool historical = false;
@@ -43,11 +46,12 @@ public:
         QString gribFile;
         // Why there is no file, for the log.
         QString gribMissing;
-        // Which weather in use it belongs to: each replacement of the weather in use counts one up.
+        // The generation of the upper air in use it was read for (WeatherChoice::UpperAirGeneration).
         int epoch = 0;
     };
-    // Reads the history controller; called on the GUI thread only.
-    using StateSource = std::function<State()>;
+    // The state of the choice in use (its past choice read from the history controller); called on
+    // the GUI thread only. The epoch is the fetcher's business.
+    using StateSource = std::function<State(const WeatherChoice::Choice& inUse)>;
     // The end of a fetch: 1 fetched, 0 failed, -1 stored wind file missing.
     using Done = std::function<void(int result)>;
 
@@ -82,8 +86,11 @@ public:
     void Close();
 
     void SetStateSource(StateSource source);
-    // GUI thread: takes the history's state for the downloads on any thread; call after changing
-    // its modes or time.
+    // The weather choice whose weather in use the upper air belongs to (shared with the weather
+    // worker and the downloads); one of its own until set. Set before the first fetch.
+    void SetChoice(std::shared_ptr<WeatherChoice> choice);
+    // GUI thread: takes the state of the choice in use for the downloads on any thread; call after
+    // changing the history's time or lists.
     void PublishState();
     // Where a download's warnings go on the GUI thread; not owned.
     void SetPrompt(UserPrompt* prompt) { m_prompt = prompt; }
@@ -99,16 +106,18 @@ public:
     // The user's own upper-air address is set (Settings::usesOwnUpperAirAddress) and wins over
     // every other source.
     bool UsesOwnAddress() const;
+    // The generation of the upper air in use (the weather choice's); any thread.
+    int UpperAirGeneration() const { return m_choice->UpperAirGeneration(); }
     // GUI thread: a fetch started there has not ended yet.
-    bool DownloadRunning() const { return m_fetchRunning && m_fetchEpoch == m_epoch; }
+    bool DownloadRunning() const { return m_fetchRunning && m_fetchEpoch == m_choice->UpperAirGeneration(); }
     // GUI thread: the global wind file is being fetched.
     bool GlobalWindRunning() const { return m_globalWindFetch != nullptr; }
 
     // The request a download for the position makes in the given history state.
     Request Choose(const aviation::Position& position, bool single, const State& state) const;
 
-    // What DownloadGrib answers a wait that CancelWaits ended: the fetch was aborted, which says
-    // nothing about the server.
+    // What a fetch answers when CancelWaits ended its wait (the fetch was aborted), or when what it
+    // asked for or brought is of a weather no longer in use: neither says anything about the server.
     static constexpr int kCancelled = -2;
     // 1 fetched, 0 failed, -1 stored wind file missing, kCancelled. Off the GUI thread (a weather
     // job, the planner's job) it waits, on that thread, for the fetch's end. On the GUI thread it
@@ -124,13 +133,13 @@ public:
     // The server address of an upper-air request as it is sent: its access key (key=) only over
     // https or to this computer; keyWithheld tells when it was taken out.
     static QString KeyOnlyWhereSafe(const QString& address, bool* keyWithheld = nullptr);
-    // GUI thread: the weather in use changed to another time (a history pick, stored weather, back
-    // to current weather). The upper air in the stores is of the old time and goes; that of the
-    // new time is fetched at once when it comes from a history or stored file (one file for every
+    // GUI thread, when a bundle took over: when it was another choice's weather (the choice then
+    // dropped the stores' upper air and counted its generation up), the fetches follow the choice
+    // now in use: its state is published, what is said of the upper air before goes, and the new
+    // upper air is fetched at once when it comes from a history or stored file (one file for every
     // place), else with the next weather lookup that needs it. A fetch made for the weather in use
-    // before that lands afterwards is dropped. The user's own address serves every time alike: its
-    // upper air stays.
-    void ReplaceForWeatherInUse(const aviation::Position& position);
+    // before that lands afterwards is dropped.
+    void FollowWeatherInUse(const aviation::Position& position);
     // GUI thread, with each scheduled download: the source of the upper air in use (the own address,
     // or the server's report at the aircraft, else where it was fetched last) is asked again, with
     // If-Modified-Since or If-None-Match where it gave Last-Modified or an ETag. Unchanged, the upper
@@ -203,11 +212,12 @@ private:
     // The own address's file was fetched for this weather in use since the last scheduled check:
     // a place it does not cover waits for the next one.
     bool OwnFileAskedInCycle(const Request& request);
-    // InUseText set from what is known now and told when it changed.
-    void TellInUse(const QString& text);
+    // InUseText set from what is known now and told when it changed; a text of the upper air of an
+    // earlier generation (epoch) is not told.
+    void TellInUse(const QString& text, int epoch);
     // An answer that was no upper air (instead: what it was) said beside the upper air in use, until
-    // the next answer that is.
-    void TellNotUpperAir(const QString& instead);
+    // the next answer that is; not for an earlier generation's (epoch).
+    void TellNotUpperAir(const QString& instead, int epoch);
     static QDateTime UtcNow();
     // "Upper air of 2026-12-13 18:00 UTC (own address), checked 18:15 UTC".
     static QString InUseLine(const QString& source, const QDateTime& valid, const QDateTime& checked);
@@ -230,10 +240,9 @@ private:
     int TakeServerGrib(const Request& request, ServerAnswer answer, const QString& address, bool inflate,
                        const aviation::Position& position);
     int ReadStoredGrib(const QString& path, int epoch);
-    // On whichever thread the download runs; the stores take their lock for the merge. Upper air
-    // fetched for a weather no longer in use (epoch) is dropped: false; kAnyEpoch serves every one.
-    static constexpr int kAnyEpoch = -1;
-    // Runs take (which puts upper air into the stores) unless epoch is of a weather no longer in use.
+    // On whichever thread the download runs; the stores take their lock for the merge. Runs take
+    // (which puts upper air into the stores) unless epoch is of a weather no longer in use: then
+    // false, and it is dropped.
     bool TakeForWeatherInUse(int epoch, const std::function<void()>& take);
     // The global wind file has come: to the simulator, or into its folder.
     void TakeGlobalWind(const QString& turbulence, const QByteArray& wind);
@@ -262,11 +271,10 @@ private:
     // a weather replaced since refuses no other.
     bool m_fetchRunning = false;
     int m_fetchEpoch = 0;
-    // Counts the replacements of the weather in use; changed with m_epochLock and m_stateLock held.
-    std::atomic_int m_epoch{0};
-    // Held while upper air goes into the stores and while the stores' upper air is replaced, so that
-    // a fetch for the weather before never lands after the replacement.
-    QMutex m_epochLock;
+    // Owns the upper air's generation; its lock is held while upper air goes into the stores.
+    std::shared_ptr<WeatherChoice> m_choice;
+    // GUI thread: the upper air's generation the fetches last followed (FollowWeatherInUse).
+    int m_followed = 0;
     // The global wind file's transfer (a child); null when none runs.
     DownloadManager* m_globalWindFetch = nullptr;
     // Serves the fetches of the other threads: an event loop of its own, so that neither the
@@ -295,6 +303,8 @@ private:
     {
         int result = 0;
         qint64 endedMs = 0;
+        // The upper air's generation it was asked for: no answer for another.
+        int epoch = 0;
     };
     qint64 ElapsedNow() const;
     std::function<qint64()> m_elapsedClock;
@@ -321,7 +331,10 @@ private:
     Version m_own;
     Version m_server;
     QString m_inUseText;
-    // A stored weather without upper air was said; again for the next one.
-    std::atomic_bool m_noStoredUpperAirSaid{false};
+    // The upper air's generation InUseText is of.
+    int m_inUseEpoch = 0;
+    // The upper air's generation for which a stored weather without upper air was said; again for
+    // the next one.
+    std::atomic_int m_noStoredUpperAirSaidFor{-1};
     bool m_noGlobalWindServerSaid = false;
 };

@@ -101,18 +101,23 @@ QString UpperAirFetcher::InUseText() const
     return m_inUseText;
 }
 
-void UpperAirFetcher::TellInUse(const QString& text)
+void UpperAirFetcher::TellInUse(const QString& text, int epoch)
 {
+    // Of the upper air of a weather no longer in use (an unchanged answer that came late).
+    if (epoch != m_choice->UpperAirGeneration())
+        return;
     {
         QMutexLocker lock(&m_versionLock);
-        if (m_inUseText == text)
+        // Generations only grow: FollowWeatherInUse has moved on to a newer one meanwhile.
+        if (epoch < m_inUseEpoch || (m_inUseText == text && m_inUseEpoch == epoch))
             return;
         m_inUseText = text;
+        m_inUseEpoch = epoch;
     }
     emit sigUpperAirInUse(text);
 }
 
-void UpperAirFetcher::TellNotUpperAir(const QString& instead)
+void UpperAirFetcher::TellNotUpperAir(const QString& instead, int epoch)
 {
     QString text;
     {
@@ -122,7 +127,8 @@ void UpperAirFetcher::TellNotUpperAir(const QString& instead)
     }
     const QString note = QStringLiteral("the last answer (%1 UTC) was no upper air: %2")
                              .arg(UtcNow().toString(QStringLiteral("hh:mm")), instead);
-    TellInUse(text.isEmpty() ? QStringLiteral("No upper air in use; ") + note : text + QStringLiteral("; ") + note);
+    TellInUse(text.isEmpty() ? QStringLiteral("No upper air in use; ") + note : text + QStringLiteral("; ") + note,
+              epoch);
 }
 
 UpperAirFetcher::ToStore UpperAirFetcher::UpperAirToStore()
@@ -188,7 +194,7 @@ int UpperAirFetcher::OwnFileUnchanged(const Request& request, const DownloadMana
                 .arg(notModified ? QStringLiteral("HTTP 304") : QStringLiteral("the same file")) +
             line,
         1);
-    TellInUse(line);
+    TellInUse(line, request.epoch);
     return 1;
 }
 
@@ -212,9 +218,9 @@ int UpperAirFetcher::TakeOwnFile(const Request& request, const DownloadManager::
         line = InUseLine(QStringLiteral("own address"), m_own.valid, m_own.checked);
     });
     if (!taken)
-        return 0;
+        return kCancelled;
     Log(QStringLiteral("(Controller Weather) - ") + line, 1);
-    TellInUse(line);
+    TellInUse(line, request.epoch);
     if (hadBefore) {
         Log(QStringLiteral("(Controller Weather) - Upper air replaced by the own address's newer file"), 1);
         emit sigUpperAirReplaced();

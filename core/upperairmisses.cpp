@@ -29,6 +29,16 @@ int UpperAirMisses::AreaOf(const aviation::Position& position, bool wholeWorld)
     return row * kColumns + column;
 }
 
+void UpperAirMisses::Follow(int upperAirGeneration)
+{
+    QMutexLocker lock(&m_lock);
+    if (upperAirGeneration == m_generation) {
+        return;
+    }
+    m_generation = upperAirGeneration;
+    m_until.clear();
+}
+
 void UpperAirMisses::Remember(const aviation::Position& position, bool wholeWorld, qint64 nowMs)
 {
     QMutexLocker lock(&m_lock);

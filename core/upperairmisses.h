@@ -22,6 +22,10 @@ public:
     // Degrees of latitude and of longitude of one area: about the reach of one upper-air report.
     static constexpr int kAreaDegrees = 5;
 
+    // The misses are of the upper air of that generation (WeatherChoice::UpperAirGeneration): those
+    // of the upper air of a weather no longer in use are forgotten, its source is not the one asked
+    // now.
+    void Follow(int upperAirGeneration);
     void Remember(const aviation::Position& position, bool wholeWorld, qint64 nowMs);
     // True while a miss of the position's area is remembered; forgets the misses that ran out.
     bool Covers(const aviation::Position& position, bool wholeWorld, qint64 nowMs);
@@ -32,4 +36,5 @@ private:
     QMutex m_lock;
     // Area -> the time its miss runs out.
     QHash<int, qint64> m_until;
+    int m_generation = 0;
 };

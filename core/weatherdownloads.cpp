@@ -293,9 +293,9 @@ void WeatherDownloads::Choose(WeatherChoice::Kind kind)
     ControllerHistoryWX* history = m_parts.history;
     history->SetHistoryWeather(kind == WeatherChoice::Kind::Historical);
     history->SetStoredWeather(kind == WeatherChoice::Kind::Stored);
-    // A past choice carries its time or file: a later pick that fails goes back to it.
-    const int choice = m_choice->Choose(
-        kind, kind == WeatherChoice::Kind::Current ? QVariant() : QVariant::fromValue(history->Chosen()));
+    // A past choice carries its time or file: a later pick that fails goes back to it, and the upper
+    // air follows it once it is in use.
+    m_choice->Choose(kind, kind == WeatherChoice::Kind::Current ? QVariant() : QVariant::fromValue(history->Chosen()));
     Log(QStringLiteral("the user chose %1: what was downloaded for an earlier choice is dropped")
             .arg(WeatherChoice::Name(kind)),
         1);
@@ -307,16 +307,9 @@ void WeatherDownloads::Choose(WeatherChoice::Kind kind)
     // What the user asked for gets one box if it fails, however many retries follow.
     m_userAsked = true;
     m_boxShown = false;
+    // The weather in use flies on, its upper air and the panel's time with it, until the choice's
+    // bundle takes over (OnDecodeFinished).
     StartDownload(m_settings->getWeatherSource());
-    // A choice that failed at once (no file for the time) went back to the weather in use, whose
-    // upper air is still in the stores.
-    if (!m_choice->IsLatest(choice))
-        return;
-    // The upper air of the chosen time, not that of the weather before. Current weather has current
-    // upper air, fetched where the weather lookups need it.
-    m_parts.upperAir->ReplaceForWeatherInUse(kind == WeatherChoice::Kind::Current || !m_parts.aircraftPosition
-                                                 ? aviation::Position()
-                                                 : m_parts.aircraftPosition());
 }
 
 bool WeatherDownloads::ForChoiceInUse(int choice, const QString& what)
@@ -333,21 +326,23 @@ QString WeatherDownloads::BackToWeatherInUse()
 {
     ControllerHistoryWX* history = m_parts.history;
     const WeatherChoice::Choice back = m_choice->BackToWeatherInUse();
+    // Nothing of the weather in use changes here: its METARs, its upper air, its mode and the
+    // panel's time are one choice's until another choice's bundle takes over.
+    const WeatherChoice::Choice inUse = m_choice->InUse();
+    const QString inUseText = WeatherChoice::Name(inUse.kind) + QStringLiteral(" of ") + m_weatherTimeShown;
     if (back.kind == WeatherChoice::Kind::Current) {
         history->SetHistoryWeather(false);
         history->SetStoredWeather(false);
-        m_panel->SetWeatherTime(QString());
-        m_parts.upperAir->PublishState();
-        return QStringLiteral("the weather in use stays; current weather comes with the next download");
+        if (inUse.kind == WeatherChoice::Kind::Current)
+            return QStringLiteral("the weather in use stays; current weather comes with the next download");
+        Log(QStringLiteral("current weather is chosen; the %1 in use flies on until it comes").arg(inUseText), 1);
+        return QStringLiteral("the weather in use stays (%1) until current weather comes with the next download")
+            .arg(inUseText);
     }
     // The past weather in use: its mode, its time running on from its pick, its files.
     history->Restore(back.what.value<ControllerHistoryWX::PastChoice>());
-    const QDateTime time = history->WeatherInUseTime();
-    m_panel->SetWeatherTime(WeatherTimeText(time));
-    m_parts.upperAir->PublishState();
     Log(QStringLiteral("back to the %1 in use").arg(WeatherChoice::Name(back.kind)), 1);
-    return QStringLiteral("the weather in use stays (%1 of %2)")
-        .arg(WeatherChoice::Name(back.kind), WeatherTimeText(time));
+    return QStringLiteral("the weather in use stays (%1)").arg(inUseText);
 }
 
 void WeatherDownloads::DropBundleFetchOfEarlierChoice()
@@ -437,7 +432,6 @@ void WeatherDownloads::StartDownload(WeatherSource source)
         address = m_settings->getUrlWeatherNoaa(true);
         Log(QStringLiteral("Download weather from NOAA"), 1);
     }
-    m_panel->SetWeatherTime(QString());
     // The chain deletes itself after its finished signal.
     auto* manager = new DownloadManager(m_settings);
     Configure(*manager);
@@ -603,7 +597,6 @@ void WeatherDownloads::DownloadHistoryWeather(int choice)
             return;
         }
         m_downloadRunning = false;
-        m_panel->SetWeatherTime(WeatherTimeText(history->WeatherInUseTime()));
         QString bundle;
         QTextStream in(&file);
         while (!in.atEnd())
@@ -612,9 +605,6 @@ void WeatherDownloads::DownloadHistoryWeather(int choice)
         DecodeBundle(bundle, BundleOrigin::Past, choice);
         return;
     }
-
-    // The window shows the time of the weather being loaded.
-    m_panel->SetWeatherTime(WeatherTimeText(history->WeatherInUseTime()));
 
     // The history time of the request names the bundle's file, however long the download takes.
     const QDateTime historyTime = history->GetHistoryTime();
@@ -632,7 +622,6 @@ void WeatherDownloads::DownloadHistoryWeather(int choice)
                 0);
             EndBundleFetch();
             notFound(QStringLiteral("the METAR file %1 could not be downloaded: %2").arg(metarName, reason));
-            UpperAirBackAfterPick();
             return;
         }
         if (synopAddress.isEmpty()) {
@@ -869,22 +858,8 @@ void WeatherDownloads::PastWeatherRefused(int metars)
     Log(QStringLiteral("History Weather: %1; %2").arg(why, stays), 3);
     m_pastRereads = 0;
     m_pastRereadWaiting = false;
-    UpperAirBackAfterPick();
     // Also a scheduled download finds it so: nothing waits for the answer.
     m_prompt->Notify(UserPrompt::Icon::Critical, tr("History Weather"), NotFoundText(why, stays));
-}
-
-void WeatherDownloads::UpperAirBackAfterPick()
-{
-    // The pick's upper air, whether it came or is still on the way, goes; the weather in use has
-    // its own fetched again (a past one's file at once, for its time; current upper air by the
-    // lookups), which run at once so that neither the panel nor the direct wind keeps what came
-    // for the pick.
-    const bool past = m_parts.history->IsHistoryWeather() || m_parts.history->IsStoredWeather();
-    m_parts.upperAir->ReplaceForWeatherInUse(past && m_parts.aircraftPosition ? m_parts.aircraftPosition()
-                                                                              : aviation::Position());
-    if (m_parts.cycle)
-        m_parts.cycle->UpperAirRenewed();
 }
 
 void WeatherDownloads::AirportsLoaded()
@@ -900,10 +875,15 @@ void WeatherDownloads::AirportsLoaded()
     StartDownload(m_dataSet);
 }
 
+bool WeatherDownloads::PastWeatherInUse() const
+{
+    return m_choice->InUse().kind != WeatherChoice::Kind::Current;
+}
+
 QString WeatherDownloads::TellOutdatedWeather(const std::vector<aviation::weather::Metar>& metars)
 {
     // Past weather is old by the user's choice.
-    if (m_pastWeatherInUse)
+    if (PastWeatherInUse())
         return QString();
     // Looked for where the list was made: a scan of a large bundle here would hold the window.
     if (m_newestInUse < 0 || static_cast<std::size_t>(m_newestInUse) >= metars.size())
@@ -970,14 +950,21 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     if (decode.adopted && decode.metars > 0)
         m_pastRereads = 0;
     if (decode.adopted) {
-        m_pastWeatherInUse = decode.origin == BundleOrigin::Past;
+        // The choice whose bundle took over owns what is said of the weather in use, and its upper
+        // air: another choice's weather has the upper air of its own time, fetched before the
+        // simulator gets it.
+        const bool past = PastWeatherInUse();
+        m_parts.upperAir->FollowWeatherInUse(m_parts.aircraftPosition ? m_parts.aircraftPosition()
+                                                                      : aviation::Position());
+        m_weatherTimeShown = WeatherTimeText(m_parts.history->WeatherInUseTime());
+        m_panel->SetWeatherTime(m_weatherTimeShown);
         // Past weather is old by the user's choice: the age of the weather before goes with it.
-        if (m_pastWeatherInUse)
+        if (past)
             m_panel->SetWeatherAge(QString());
         // The simulator gets it at once, also what the cycle downloaded; past weather and the return to
         // current weather are the user's choice.
         if (m_parts.cycle)
-            m_parts.cycle->NewWeatherInUse(!superseded && (m_pastWeatherInUse || m_userAsked));
+            m_parts.cycle->NewWeatherInUse(!superseded && (past || m_userAsked));
     }
     QString status;
     if (superseded)

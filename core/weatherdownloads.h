@@ -84,9 +84,10 @@ public:
     void OnDownloadWeather();
     // The one way the weather to fly changes (Download WX back to current, a history pick, Load
     // WX; the history controller holds the picked time or stored file already): the history's
-    // modes follow the choice, a download under way for the choice before is dropped, the new
-    // choice's download starts, and its upper air replaces that of the weather before. Whatever
-    // was downloaded for an earlier choice never becomes the weather in use.
+    // modes follow the choice, a download under way for the choice before is dropped and the new
+    // choice's download starts. The weather in use (METARs, upper air, the panel's time) stays
+    // until the new choice's bundle takes over, and then changes whole. Whatever was downloaded
+    // for an earlier choice never becomes the weather in use.
     void Choose(WeatherChoice::Kind kind);
     // A download the program starts (data set 1 VATSIM, 2 IVAO, 3 NOAA): its failures go to the
     // status bar and the log, never into a box. It takes the place of a retry that waits.
@@ -139,8 +140,9 @@ public:
     void SimulatorConnected();
     // Once a bundle was decoded.
     bool WeatherDecoded() const { return m_weatherDecoded; }
-    // The weather in use is past weather (historical or stored), old by the user's choice.
-    bool PastWeatherInUse() const { return m_pastWeatherInUse; }
+    // The weather in use is past weather (historical or stored), old by the user's choice: read from
+    // the choice whose bundle took over, whatever is chosen since.
+    bool PastWeatherInUse() const;
 
     // The status bar's words while a connected simulator has no weather from this program.
     static QString NoWeatherInSimulatorText();
@@ -183,9 +185,10 @@ private:
     // False, with a line in the log, when what a download of the choice of that generation brought
     // is no longer wanted: the user chose other weather since.
     bool ForChoiceInUse(int choice, const QString& what);
-    // The past weather chosen cannot be had: the choice whose weather is in use is the choice again,
-    // its mode, time and panel time with it (current weather when the failed choice was that one).
-    // Returns what the log and the box say stays.
+    // The past weather chosen cannot be had: the choice whose weather is in use is the choice again
+    // and the history's mode and time its (current weather when the failed choice was that one, or
+    // current weather was chosen before it). The weather in use changes in nothing. Returns what
+    // the log and the box say stays.
     QString BackToWeatherInUse();
     // The connect's download and status text (SimulatorConnected).
     void DownloadForConnectedSimulator();
@@ -238,9 +241,6 @@ private:
     // A past (historical or stored) bundle brought too few METARs to take over: back to current
     // weather, the user told.
     void PastWeatherRefused(int metars);
-    // A past weather picked could not be used: the upper air in the stores is the weather in use's
-    // again.
-    void UpperAirBackAfterPick();
     // The box's text when past weather cannot be used: "Metar not found", why, and what stays (as
     // BackToWeatherInUse says it).
     static QString NotFoundText(const QString& why, const QString& stays);
@@ -296,7 +296,9 @@ private:
     // not raise it); one waits for the start step's airports.
     int m_pastRereads = 0;
     bool m_pastRereadWaiting = false;
-    bool m_pastWeatherInUse = false;
+    // The time the panel shows for the weather in use, set when its bundle took over; empty for
+    // current weather.
+    QString m_weatherTimeShown;
     // The outdated report last logged (station and time); empty while the weather is fresh.
     QString m_outdatedSaid;
     // The METARs of the weather in use as the last decode that took over handed them.

@@ -128,7 +128,7 @@ void WeatherWrapper::Adopt(StagedWeather& staged)
     Changed(lock);
 }
 
-bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse)
+bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse, UpperAir upperAir)
 {
     QMutexLocker lock(&m_lock);
     const int metars = static_cast<int>(MetarManager::GetMetarCount());
@@ -140,6 +140,10 @@ bool WeatherWrapper::AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse)
         return false;
     }
     WeatherManager::SwapReports(staged);
+    // In the same step: no reader sees the new METARs under the upper air of the weather before.
+    if (upperAir == UpperAir::Drop) {
+        GribManager::ClearGribs();
+    }
     Changed(lock);
     return true;
 }

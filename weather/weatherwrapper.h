@@ -60,9 +60,12 @@ public:
     // must not outlive this object.
     std::unique_ptr<StagedWeather> Stage();
     void Adopt(StagedWeather& staged);
+    // Whether a take-over keeps the upper air in the stores or drops it with the reports it gives up
+    // (the new reports are another time's weather).
+    enum class UpperAir { Keep, Drop };
     // Adopt when the staged reports take over the weather in use (TakesOver), in one step; the
     // staged stores then hold the reports given up. metarsInUse: the METARs in use before.
-    bool AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse = nullptr);
+    bool AdoptIfTakesOver(StagedWeather& staged, int* metarsInUse = nullptr, UpperAir upperAir = UpperAir::Keep);
     // The fewest METARs of a bundle that decoded: fewer means a broken or empty file.
     static constexpr int kGoodWeatherMetars = 10;
     // Whether a bundle of newMetars and newSynops replaces weather of currentMetars: one that

@@ -998,9 +998,10 @@ void TestEndToEnd::newWeatherInUseSentAtOnce()
     QCOMPARE(rig.view->weatherAge.isEmpty(), past);
 }
 
-// A history pick whose METAR file the server lacks, the upper air of that day coming only after
-// the failure: the weather in use stays whole, upper air included. The panel's upper-air table,
-// X-Plane's frame and the direct wind's layers are those of before.
+// A history pick whose METAR file the server lacks: the weather in use stays whole, upper air
+// included, and that day's upper air is never asked for (it would come only with the pick's
+// weather). The panel's upper-air table, X-Plane's frame and the direct wind's layers are those of
+// before.
 void TestEndToEnd::failedPickKeepsTheWeatherInUse()
 {
     BridgePeer peer;
@@ -1022,7 +1023,7 @@ void TestEndToEnd::failedPickKeepsTheWeatherInUse()
     QVERIFY(!rig.view->upperAirTables.isEmpty());
     const QString tableBefore = rig.view->upperAirTables.last();
 
-    // That day's upper air has other winds aloft; it is held until the pick has failed.
+    // That day's upper air has other winds aloft.
     QString pastUpperAir = QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")));
     pastUpperAir.replace(QRegularExpression(QStringLiteral(" 2(\\d{4})(?= )")), QStringLiteral(" 0\\1"));
     rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
@@ -1042,12 +1043,11 @@ void TestEndToEnd::failedPickKeepsTheWeatherInUse()
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(pastUpperAirAsked(), 20000);
-    rig.server.releaseHeld();
-    QVERIFY(fetched.count() == 1 || fetched.wait(20000));
     QVERIFY(rig.Settle());
+    QVERIFY(!pastUpperAirAsked());
+    QVERIFY(fetched.isEmpty());
 
-    // The lookups fetch the upper air of the weather in use again at once; then an update.
+    // The lookups and an update.
     peer.ClearReceived();
     QVERIFY(road.Tick(2));
     rig.controller->OnClickedSetWX();
@@ -1059,6 +1059,7 @@ void TestEndToEnd::failedPickKeepsTheWeatherInUse()
     QCOMPARE(lastOf(28), frameBefore);
     QCOMPARE(lastOf(13), windBefore);
     QVERIFY(!ControllerTestAccess::GetHistory(rig.controller)->IsHistoryWeather());
+    QVERIFY(!pastUpperAirAsked());
 }
 
 void TestEndToEnd::weatherFollowsTheNearestStation_data()

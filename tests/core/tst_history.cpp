@@ -92,6 +92,18 @@ struct Rig : testsupport::ProgramStart
     // The stored-weather list accepted with its XML file name selected.
     void ChooseStored(const QString& fileName) { view->storedAnswers = {StoredWeatherChoice{true, fileName}}; }
 
+    // Load WX of the stored weather of that XML file name, until its weather is decoded and in use
+    // and its upper air has been read (or found missing).
+    bool LoadStored(const QString& fileName)
+    {
+        ChooseStored(fileName);
+        QSignalSpy decoded(ControllerTestAccess::GetWeatherWorker(controller),
+                           &WeatherWorker::sigFinishedDecodeWeatherData);
+        QSignalSpy fetched(ControllerTestAccess::GetUpperAirFetcher(controller), &UpperAirFetcher::sigGribFetched);
+        controller->OnLoadWX();
+        return (decoded.count() == 1 || decoded.wait(30000)) && (fetched.count() == 1 || fetched.wait(30000));
+    }
+
     // The save dialog accepted with this title and description, its time set to 11:50 UTC.
     void DescribeSave(const QString& title = QString(), const QString& description = QString())
     {
@@ -115,6 +127,12 @@ QString HistoryList()
 QDateTime Utc(int hour, int minute, int second = 0)
 {
     return QDateTime(QDate(2026, 12, 13), QTime(hour, minute, second), Qt::UTC);
+}
+
+// A stored weather file of the fixture's METARs.
+QByteArray StoredBundle()
+{
+    return "[METAR]\n" + testsupport::ReadData(QStringLiteral("weather/metar_section.txt")) + "[/METAR]\n";
 }
 
 QByteArray StoredXml(const QByteArray& filewx, const QByteArray& filewind)
@@ -586,23 +604,23 @@ void TestHistory::historicalDownloadAndDecode()
 void TestHistory::historicalUpperAir()
 {
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
-    Rig rig;
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    rig.ServeAndPickHistory();
     rig.server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
-    ControllerHistoryWX* history = rig.history();
-    QCOMPARE(Parse(*history, HistoryList()), 1);
-    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)));
-    history->SetHistoryWeather(true);
-    QCOMPARE(DownloadGribOnWorkerThread(rig), 1);
-    QCOMPARE(rig.server.requestCount(), 1);
-    QCOMPARE(rig.server.requests().first().path, QByteArray("/history/grib/grib_0600.gz"));
+    QVERIFY(rig.DownloadHistory());
+    QCOMPARE(rig.RequestedPaths().count(QStringLiteral("/history/grib/grib_0600.gz")), 1);
     QVERIFY(HasGrib(rig));
+    // A weather job finds the same file, on its own thread.
+    QCOMPARE(DownloadGribOnWorkerThread(rig), 1);
 
     // The newest upper-air file, of 12:00, holds for the six hours of the list's step: nothing to
-    // fetch at 18:00.
-    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(18, 0)));
+    // fetch when the history clock has run on to 18:00.
+    rig.server.clearRequests();
+    clock.Set(testsupport::FixedClock::Seconds(2026, 12, 13, 19, 45));
     QCOMPARE(ControllerTestAccess::DownloadGrib(rig.controller, Frankfurt, false), 0);
-    QCOMPARE(rig.server.requestCount(), 1);
     QTRY_VERIFY(rig.view->HasLine(QStringLiteral("no upper-air file for the history time"), 3));
+    QCOMPARE(rig.RequestedPaths().filter(QStringLiteral("/history/grib/")), QStringList());
 }
 
 // The server answers the history's upper-air file with an error page (a 200): nothing is taken, and
@@ -610,21 +628,22 @@ void TestHistory::historicalUpperAir()
 void TestHistory::historicalFileThatIsNoUpperAir()
 {
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
-    Rig rig;
+    Rig rig(3, true);
+    QVERIFY(rig.started);
+    rig.ServeAndPickHistory();
     rig.server.setResponse(
         QStringLiteral("/history/grib/grib_0600.gz"),
         testsupport::HttpResponse::Data("<html><title>502 Bad Gateway</title></html>\n", "text/html"));
-    ControllerHistoryWX* history = rig.history();
-    QCOMPARE(Parse(*history, HistoryList()), 1);
-    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)));
-    history->SetHistoryWeather(true);
-    QCOMPARE(DownloadGribOnWorkerThread(rig), 0);
-    QCOMPARE(rig.server.requestCount(), 1);
+    QVERIFY(rig.DownloadHistory());
+    QCOMPARE(rig.RequestedPaths().count(QStringLiteral("/history/grib/grib_0600.gz")), 1);
     QVERIFY(!HasGrib(rig));
     QTRY_VERIFY(
         rig.view->HasLine(QStringLiteral("the history file is no upper air: no compressed file; nothing of it is "
                                          "taken"),
                           2));
+    // A weather job that asks on its own thread takes nothing either.
+    QCOMPARE(DownloadGribOnWorkerThread(rig), 0);
+    QVERIFY(!HasGrib(rig));
 }
 
 void TestHistory::pickReplacesUpperAir_data()
@@ -701,13 +720,12 @@ void TestHistory::pickedAgainFetchesUpperAirAgain()
 void TestHistory::saveNamedByWeatherTime()
 {
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
-    Rig rig;
+    Rig rig(3, true);
+    QVERIFY(rig.started);
     rig.server.serveData(QStringLiteral("/grib_1x1.gz"), "wind");
     rig.server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
-    ControllerHistoryWX* history = rig.history();
-    QCOMPARE(Parse(*history, HistoryList()), 1);
-    history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15)));
-    history->SetHistoryWeather(true);
+    rig.ServeAndPickHistory();
+    QVERIFY(rig.DownloadHistory());
     // Five minutes of the history clock later.
     clock.Set(clock.Now() + 300);
 
@@ -728,15 +746,20 @@ void TestHistory::saveNamedByWeatherTime()
 
     // Stored weather in use: the snapshot's own time.
     QVERIFY(rig.home.writeFile(rig.stored() + "202612131150.xml", StoredXml("202612131150.wx", "202612131150.gz")));
-    rig.ChooseStored(QStringLiteral("202612131150.xml"));
-    QVERIFY(history->LoadWX());
+    QVERIFY(rig.home.writeFile(rig.stored() + "202612131150.wx", StoredBundle()));
+    QVERIFY(rig.LoadStored(QStringLiteral("202612131150.xml")));
     rig.controller->OnSaveWX();
     QCOMPARE(rig.view->descriptionPresets.last().time, Utc(11, 50));
 
-    // Back to current weather, with no report that tells a time: now.
-    history->SetStoredWeather(false);
+    // Current weather chosen: until its bundle takes over, the stored weather is the one in use, and
+    // a snapshot of it is named by its time.
+    rig.server.setResponse(QStringLiteral("/weather_noaa.gz"), testsupport::HttpResponse::Error(500));
+    rig.prompt.answers = {true};
+    rig.controller->OnDownloadWeather();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.view->LinesWith(QStringLiteral("Weather download failed")).isEmpty(), 20000);
+    QVERIFY(!rig.history()->IsStoredWeather());
     rig.controller->OnSaveWX();
-    QCOMPARE(rig.view->descriptionPresets.last().time, Utc(12, 5));
+    QCOMPARE(rig.view->descriptionPresets.last().time, Utc(11, 50));
 }
 
 // Current weather is named by the time of its newest METAR, however long ago it was downloaded:
@@ -791,13 +814,15 @@ void TestHistory::saveNamedByCurrentWeatherTime()
 void TestHistory::storedUpperAir()
 {
     testsupport::FixedClock clock(2026, 12, 13, 12, 0);
-    Rig rig;
+    Rig rig(3, true);
+    QVERIFY(rig.started);
     const QString folder = rig.stored();
     QVERIFY(rig.home.writeFile(folder + "202612131150.xml", StoredXml("202612131150.wx", "202612131150.gz")));
+    QVERIFY(rig.home.writeFile(folder + "202612131150.wx", StoredBundle()));
     QVERIFY(
         rig.home.writeFile(folder + "202612131150.gz", testsupport::ReadData(QStringLiteral("history/grib_0600.gz"))));
-    rig.ChooseStored(QStringLiteral("202612131150.xml"));
-    QVERIFY(rig.history()->LoadWX());
+    QVERIFY(rig.LoadStored(QStringLiteral("202612131150.xml")));
+    QVERIFY(HasGrib(rig));
     QCOMPARE(DownloadGribOnWorkerThread(rig), 1);
     QVERIFY(HasGrib(rig));
     QVERIFY(QFile::remove(folder + "202612131150.gz"));
@@ -986,8 +1011,11 @@ void TestHistory::historyFileOnFullDisk()
     std::optional<testsupport::FileSizeLimit> limit;
     limit.emplace();
     const QByteArray synop = testsupport::ReadData(QStringLiteral("history/synop_1000.gz"));
-    // The disk fills up with the last file of the bundle.
-    rig.server.setHandler([&limit, synop](const testsupport::HttpRequest&) {
+    // The disk fills up with the last file of the bundle; the upper air of the pick, asked once it
+    // is in use, finds none.
+    rig.server.setHandler([&limit, synop](const testsupport::HttpRequest& request) {
+        if (!request.path.contains("synop"))
+            return testsupport::HttpResponse::Error(404);
         limit->Apply(4);
         return testsupport::HttpResponse::Data(synop);
     });

@@ -22,6 +22,7 @@
 #include "support/localhttpserver.h"
 #include "support/scriptedfsinterface.h"
 #include "support/testdata.h"
+#include "weather/weatherchoice.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
 #include "weather/weatherwrapper.h"
@@ -837,10 +838,12 @@ void TestTimers::outdatedWeatherSaysItsAge()
     testsupport::FixedClock clock(2026, 12, day, now.hour(), now.minute());
     Session session(InterfaceType::Fsuipc, SimulatorId::XPlaneUpTo11Code8, "[weather]\nupdatetime=3600\n");
     if (past) {
-        // Decoded as past weather, as a history pick's bundle is.
+        // Decoded as past weather, as a history pick's bundle is: for a past choice.
         WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(session.rig.controller);
+        const int pick =
+            ControllerTestAccess::GetWeatherChoice(session.rig.controller)->Choose(WeatherChoice::Kind::Historical);
         worker->AddJob(WeatherWorkerJob::Decode(
-            QStringLiteral("[METAR]\n") + kFrankfurtMetar + QStringLiteral("[/METAR]\n"), BundleOrigin::Past));
+            QStringLiteral("[METAR]\n") + kFrankfurtMetar + QStringLiteral("[/METAR]\n"), BundleOrigin::Past, pick));
         worker->start();
         QVERIFY(session.rig.Settle());
         QVERIFY(ControllerTestAccess::GetWeatherDownloads(session.rig.controller)->PastWeatherInUse());

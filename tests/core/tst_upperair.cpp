@@ -53,6 +53,7 @@
 #include "weather/conversionsettings.h"
 #include "weather/fsuipcweatherbuilder.h"
 #include "weather/simconnectmetarbuilder.h"
+#include "weather/weatherchoice.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworkerjob.h"
 #include "weather/weatherwrapper.h"
@@ -273,6 +274,7 @@ private slots:
     void lookupMissesRemembered();
     void plannerJobEndsBeforeTheController();
     void lookupDuringADownloadIsNoMiss();
+    void missesGoWithTheirUpperAir();
     void cancelledCalculationLeavesNoLegInCalmAir();
     void windGridDownloadsOncePerArea_data();
     void windGridDownloadsOncePerArea();
@@ -1515,6 +1517,34 @@ void TestUpperAir::lookupDuringADownloadIsNoMiss()
     QCOMPARE(fetched.first().at(0).toInt(), 1);
     QCOMPARE(RequestsTo(rig.server, kGribPath), 1);
 
+    QCOMPARE(LookUp(*rig.controller, sweden), 0);
+    QCOMPARE(RequestsTo(rig.server, kGribPath), 2);
+}
+
+// The misses are the upper air in use's: once the weather of another choice has taken over (a
+// history pick, then current weather again), an area the weather before missed is asked at once.
+void TestUpperAir::missesGoWithTheirUpperAir()
+{
+    testsupport::ControllerRig rig(testsupport::QuietStart());
+    QVERIFY(rig.WaitForStart());
+    const QString metars = QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/metar_section.txt")));
+    rig.LoadWeather(metars);
+    rig.server.serveFixture(kGribPath, QStringLiteral("weather/upperair_section.txt"));
+    const Position sweden(61.0, 16.0);
+    QCOMPARE(LookUp(*rig.controller, sweden), 0);
+    QCOMPARE(LookUp(*rig.controller, sweden), 0);
+    QCOMPARE(RequestsTo(rig.server, kGribPath), 1);
+
+    WeatherChoice* choice = ControllerTestAccess::GetWeatherChoice(rig.controller);
+    WeatherWorker* worker = ControllerTestAccess::GetWeatherWorker(rig.controller);
+    const int generation = choice->UpperAirGeneration();
+    for (const WeatherChoice::Kind kind : {WeatherChoice::Kind::Historical, WeatherChoice::Kind::Current}) {
+        worker->AddJob(WeatherWorkerJob::Decode(QStringLiteral("[METAR]\n") + metars + QStringLiteral("[/METAR]\n"),
+                                                BundleOrigin::Past, choice->Choose(kind)));
+        worker->start();
+        QVERIFY(rig.Settle());
+    }
+    QCOMPARE(choice->UpperAirGeneration(), generation + 2);
     QCOMPARE(LookUp(*rig.controller, sweden), 0);
     QCOMPARE(RequestsTo(rig.server, kGribPath), 2);
 }

@@ -205,7 +205,8 @@ void TestUpperAirFetcher::downloadBySource()
     const QString missing = fetcher.home.workingDirectory() + QStringLiteral("/storedwx/none.gz");
     file.replace(QStringLiteral("<missing>"), missing);
     lastLine.replace(QStringLiteral("<missing>"), missing);
-    fetcher.fetcher->SetStateSource([&] { return HistoryState(historical, stored, file); });
+    fetcher.fetcher->SetStateSource(
+        [&](const WeatherChoice::Choice&) { return HistoryState(historical, stored, file); });
 
     QCOMPARE(testsupport::FetchGribNow(*fetcher.fetcher, kFrankfurt), result);
     QCOMPARE(server.requestCount(), requested.isEmpty() ? 0 : 1);
@@ -223,7 +224,7 @@ void TestUpperAirFetcher::workerThreadReadsPublishedState()
     Fetcher fetcher(server.url(QStringLiteral("/")));
     QList<QThread*> askedOn;
     bool historical = true;
-    fetcher.fetcher->SetStateSource([&] {
+    fetcher.fetcher->SetStateSource([&](const WeatherChoice::Choice&) {
         askedOn << QThread::currentThread();
         return HistoryState(historical, false, QStringLiteral("grib/grib_0600.gz"));
     });

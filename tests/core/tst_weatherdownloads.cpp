@@ -103,6 +103,49 @@ QByteArray MetarSection(const QByteArray& bundle)
     return bundle.mid(begin, bundle.indexOf("[/METAR]") - begin);
 }
 
+// The winds aloft of the X-Plane frame the bridge received last (every layer but the surface's),
+// each as "direction/speed" as sent; a layer left to X-Plane is "0.0/-1".
+QStringList AloftWinds(const BridgePeer& peer)
+{
+    const QString frame = QString::fromStdString(peer.Received(9).last().GetDataString());
+    const int begin = frame.indexOf(QStringLiteral("WindLayer{")) + 10;
+    const QStringList layers =
+        frame.mid(begin, frame.indexOf(QLatin1Char('}'), begin) - begin).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList winds;
+    for (int i = 1; i < layers.size(); ++i) {
+        QString direction;
+        QString speed;
+        for (const QString& field : layers.at(i).split(QLatin1Char(':'))) {
+            if (field.startsWith(QLatin1String("Dir=")))
+                direction = field.mid(4);
+            else if (field.startsWith(QLatin1String("Speed=")))
+                speed = field.mid(6);
+        }
+        winds << direction + QLatin1Char('/') + speed;
+    }
+    return winds;
+}
+
+// The fixture's upper-air reports with one wind, dddff, at every level: whatever height a layer is
+// sent for, its wind is that one.
+QByteArray UpperAirWithOneWind(const QString& wind)
+{
+    QStringList lines = QString::fromUtf8(testsupport::ReadData(QStringLiteral("weather/upperair_section.txt")))
+                            .split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (!line.startsWith(QLatin1String("GRIB ")))
+            continue;
+        QStringList groups = line.split(QLatin1Char(' '));
+        // A level is three groups: pressure and height (7 digits), temperature, wind.
+        for (int i = 0; i + 2 < groups.size(); ++i) {
+            if (groups.at(i).size() == 7 && groups.at(i).at(0).isDigit())
+                groups[i + 2] = wind;
+        }
+        line = groups.join(QLatin1Char(' '));
+    }
+    return lines.join(QLatin1Char('\n')).toUtf8();
+}
+
 // A port on this computer where nothing listens (until a test listens there).
 quint16 ClosedPort()
 {
@@ -199,6 +242,31 @@ struct BridgeFlight
     }
 
     int Decodes() const { return rig.view->LinesWith(kFinished).size(); }
+
+    // Current weather with Frankfurt at qnh hPa downloaded and decoded, then the flight started.
+    bool StartWithCurrentWeather(int qnh)
+    {
+        server.Play({HttpResponse::Data(Served(BundleWithQnh(qnh)))});
+        ControllerTestAccess::DownloadWeather(rig.controller, WeatherSource::Noaa);
+        return QTest::qWaitFor([&] { return Decodes() == 1; }, 20000) && Start();
+    }
+
+    // A stored weather of 11:50 with this weather file, picked in Load WX's list; with its wind
+    // file where one is given (the XML names none otherwise).
+    bool StoreWeather(const QByteArray& bundle, const QByteArray& windFile = QByteArray())
+    {
+        const QString folder = rig.settings->getStoredWxFolder();
+        const QByteArray wind = windFile.isEmpty() ? QByteArray() : QByteArrayLiteral("202612131150.gz");
+        rig.view->storedAnswers = {StoredWeatherChoice{true, QStringLiteral("202612131150.xml")}};
+        return rig.home.writeFile(folder + QStringLiteral("202612131150.xml"),
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weather time=\"2026-12-13 11:50\">\n"
+                                  "  <title>Weather for EDDF</title>\n  <location>EDDF</location>\n"
+                                  "  <filewx>202612131150.wx</filewx>\n  <filewind>" +
+                                      wind + "</filewind>\n</weather>\n") &&
+               rig.home.writeFile(folder + QStringLiteral("202612131150.wx"), bundle) &&
+               (windFile.isEmpty() || rig.home.writeFile(folder + QStringLiteral("202612131150.gz"), windFile));
+    }
+
     int Asked()
     {
         QMutexLocker lock(&server.mutex);
@@ -271,6 +339,8 @@ private slots:
     void latestChoiceWins();
     void failedPickKeepsTheChoiceInUse_data();
     void failedPickKeepsTheChoiceInUse();
+    void wayBackLeavesOneChoice_data();
+    void wayBackLeavesOneChoice();
 };
 
 void TestWeatherDownloads::serverSwitch_data()
@@ -1097,8 +1167,6 @@ void TestWeatherDownloads::outdatedDownloadSaysItsAge()
     }
 }
 
-
-
 void TestWeatherDownloads::latestChoiceWins_data()
 {
     QTest::addColumn<QString>("door");
@@ -1138,10 +1206,7 @@ void TestWeatherDownloads::latestChoiceWins()
     ControllerHistoryWX* history = ControllerTestAccess::GetHistory(controller);
     WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(controller);
     // The weather in use: Frankfurt at 1012 hPa, 29.88 inHg.
-    flight.server.Play({HttpResponse::Data(Served(BundleWithQnh(1012)))});
-    ControllerTestAccess::DownloadWeather(controller, WeatherSource::Noaa);
-    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
-    QVERIFY(flight.Start());
+    QVERIFY(flight.StartWithCurrentWeather(1012));
     QVERIFY(flight.UpdateNow());
     QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=29.88:")),
              qPrintable(flight.LastWeatherValues()));
@@ -1154,19 +1219,7 @@ void TestWeatherDownloads::latestChoiceWins()
     flight.rig.server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"),
                                    QStringLiteral("history/history_list.xml"));
     flight.rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(10, 15)), false}};
-    const QString folder = flight.rig.settings->getStoredWxFolder();
-    QVERIFY(QDir().mkpath(folder));
-    {
-        QFile xml(folder + QStringLiteral("202612131150.xml"));
-        QVERIFY(xml.open(QIODevice::WriteOnly));
-        xml.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weather time=\"2026-12-13 11:50\">\n"
-                  "  <title>Weather for EDDF</title>\n  <location>EDDF</location>\n"
-                  "  <filewx>202612131150.wx</filewx>\n  <filewind>202612131150.gz</filewind>\n</weather>\n");
-        QFile wx(folder + QStringLiteral("202612131150.wx"));
-        QVERIFY(wx.open(QIODevice::WriteOnly));
-        wx.write(past);
-    }
-    flight.rig.view->storedAnswers = {StoredWeatherChoice{true, QStringLiteral("202612131150.xml")}};
+    QVERIFY(flight.StoreWeather(past));
     const auto asked = [&flight](const QByteArray& path) {
         for (const testsupport::HttpRequest& request : flight.rig.server.requests()) {
             if (request.path == path)
@@ -1255,9 +1308,9 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse_data()
 }
 
 // A pick that fails leaves the user's choice whose weather is in use as it was: its mode, its time,
-// the panel's time, its upper air (fetched again for its time when the pick had dropped it) and the
-// frame the bridge gets. The failed pick's upper air, coming late, is dropped; Download WX then
-// goes back to current weather as ever.
+// the panel's time, its upper air and the frame the bridge gets. The pick's upper air is never asked
+// for (it never became the weather in use), nor is that in use asked again; Download WX then goes
+// back to current weather as ever.
 void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
 {
     QFETCH(QString, inUse);
@@ -1273,10 +1326,7 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
     UpperAirFetcher* upperAir = ControllerTestAccess::GetUpperAirFetcher(controller);
     LocalHttpServer& server = flight.rig.server;
     // Current weather: Frankfurt at 1012 hPa.
-    flight.server.Play({HttpResponse::Data(Served(BundleWithQnh(1012)))});
-    ControllerTestAccess::DownloadWeather(controller, WeatherSource::Noaa);
-    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 1; }, 20000));
-    QVERIFY(flight.Start());
+    QVERIFY(flight.StartWithCurrentWeather(1012));
 
     // The history list with its 12:00 upper-air file from 11:00 on: the pick of 11:15 has upper air
     // of its own, other winds than the 06:00 file of 10:15.
@@ -1305,19 +1355,7 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
         QCOMPARE(fetched.first().first().toInt(), 1);
     } else if (inUse == QLatin1String("stored")) {
         // Stored weather of 11:50 at 1024 hPa, saved without upper air.
-        const QString folder = flight.rig.settings->getStoredWxFolder();
-        QVERIFY(QDir().mkpath(folder));
-        QFile xml(folder + QStringLiteral("202612131150.xml"));
-        QVERIFY(xml.open(QIODevice::WriteOnly));
-        xml.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<weather time=\"2026-12-13 11:50\">\n"
-                  "  <title>Weather for EDDF</title>\n  <location>EDDF</location>\n"
-                  "  <filewx>202612131150.wx</filewx>\n  <filewind></filewind>\n</weather>\n");
-        xml.close();
-        QFile wx(folder + QStringLiteral("202612131150.wx"));
-        QVERIFY(wx.open(QIODevice::WriteOnly));
-        wx.write(BundleWithQnh(1024));
-        wx.close();
-        flight.rig.view->storedAnswers = {StoredWeatherChoice{true, QStringLiteral("202612131150.xml")}};
+        QVERIFY(flight.StoreWeather(BundleWithQnh(1024)));
         controller->OnLoadWX();
         QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2; }, 20000));
     }
@@ -1350,33 +1388,16 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
     const QTime picked = failure == QLatin1String("unlisted") ? QTime(13, 15) : QTime(11, 15);
     flight.rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), picked), false}};
     const int notices = flight.rig.prompt.notices.size();
-    const int refetches = asked("/history/grib/grib_0600.gz");
+    const int pastUpperAirAsked = asked("/history/grib/grib_0600.gz");
     fetched.clear();
     controller->OnDownloadHistoryXML();
     QVERIFY(QTest::qWaitFor([&] { return flight.rig.prompt.notices.size() == notices + 1; }, 20000));
     QVERIFY2(flight.rig.prompt.notices.last().text.endsWith(QStringLiteral("\n\n") + stays),
              qPrintable(flight.rig.prompt.notices.last().text));
-    if (failure != QLatin1String("unlisted")) {
-        // The pick's upper air is held until after its failure; the upper air of the past weather
-        // in use, dropped with the pick, is fetched again for its time.
-        QVERIFY(QTest::qWaitFor([&] { return asked("/history/grib/grib_1200.gz") == 1; }, 20000));
-        if (inUse == QLatin1String("history")) {
-            QVERIFY(QTest::qWaitFor([&] { return asked("/history/grib/grib_0600.gz") == refetches + 1; }, 20000));
-            QVERIFY(QTest::qWaitFor([&] { return !fetched.isEmpty() && fetched.last().first().toInt() == 1; }, 20000));
-        }
-        server.releaseHeld();
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return !flight.rig.view
-                            ->LinesWith(QStringLiteral("the upper air came for a weather no longer in use: "
-                                                       "dropped"))
-                            .isEmpty();
-            },
-            20000));
-    } else {
-        QCOMPARE(asked("/history/grib/grib_1200.gz"), 0);
-    }
     QVERIFY(flight.rig.Settle());
+    QCOMPARE(asked("/history/grib/grib_1200.gz"), 0);
+    QCOMPARE(asked("/history/grib/grib_0600.gz"), pastUpperAirAsked);
+    QVERIFY(fetched.isEmpty());
 
     // The choice in use, as it was.
     QCOMPARE(history->IsHistoryWeather(), historical);
@@ -1410,6 +1431,149 @@ void TestWeatherDownloads::failedPickKeepsTheChoiceInUse()
     QVERIFY(flight.UpdateNow());
     QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=30.42:")),
              qPrintable(flight.LastWeatherValues()));
+}
+
+void TestWeatherDownloads::wayBackLeavesOneChoice_data()
+{
+    // How the past weather in use is left: the history clock runs past the list's last METAR file
+    // ("ranOut"), Download WX back to current weather meets a server answering 500
+    // ("failedReturn"), or the stored weather's file is gone at its next download ("storedGone").
+    QTest::addColumn<QString>("way");
+    // The server has current upper air, 090/33 kt at every level; else it has none.
+    QTest::addColumn<bool>("currentUpperAir");
+    // What the box says stays; empty where no box of the way back comes.
+    QTest::addColumn<QString>("stays");
+
+    const QString history = QStringLiteral("The weather in use stays (historical weather of 2026-12-13 11:15 UTC) "
+                                           "until current weather comes with the next download.");
+    QTest::newRow("history run past its last file, current upper air") << "ranOut" << true << history;
+    QTest::newRow("history run past its last file, no current upper air") << "ranOut" << false << history;
+    QTest::newRow("failed return to current weather") << "failedReturn" << true << QString();
+    QTest::newRow("stored weather whose file is gone")
+        << "storedGone" << false
+        << QStringLiteral("The weather in use stays (stored weather of 2026-12-13 11:50 UTC) until current weather "
+                          "comes with the next download.");
+}
+
+// Past weather flown (its METARs at 1024 hPa, the winds aloft of its own file) is left by each way
+// back: until current weather comes, the weather in use stays whole (its METARs, its upper air, the
+// panel's time and the past flag), while current weather is the choice; the download that brings
+// current weather (1030 hPa) brings its upper air with it, or none where the server has none: never
+// the past day's winds under today's METARs.
+void TestWeatherDownloads::wayBackLeavesOneChoice()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, currentUpperAir);
+    QFETCH(QString, stays);
+
+    BridgeFlight flight;
+    QVERIFY(flight.peer.isListening());
+    QVERIFY(flight.rig.WaitForStart());
+    Controller* controller = flight.rig.controller;
+    ControllerHistoryWX* history = ControllerTestAccess::GetHistory(controller);
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(controller);
+    QSignalSpy fetched(ControllerTestAccess::GetUpperAirFetcher(controller), &UpperAirFetcher::sigGribFetched);
+    LocalHttpServer& server = flight.rig.server;
+    if (currentUpperAir)
+        server.setResponse(QStringLiteral("/get_gribv3.php"),
+                           HttpResponse::Data(UpperAirWithOneWind(QStringLiteral("09033"))));
+    // Current weather: Frankfurt at 1012 hPa.
+    QVERIFY(flight.StartWithCurrentWeather(1012));
+
+    // The past weather: Frankfurt at 1024 hPa with the winds aloft of the history's 06:00 file,
+    // picked for 11:15 (the list's last METAR file, of 11:00, holds until 11:30) or stored.
+    server.serveFixture(QStringLiteral("/history/grib/grib_0600.gz"), QStringLiteral("history/grib_0600.gz"));
+    const QString folder = flight.rig.settings->getStoredWxFolder();
+    fetched.clear();
+    if (way == QLatin1String("storedGone")) {
+        QVERIFY(
+            flight.StoreWeather(BundleWithQnh(1024), testsupport::ReadData(QStringLiteral("history/grib_0600.gz"))));
+        controller->OnLoadWX();
+    } else {
+        server.serveFixture(QStringLiteral("/nimbrava_v3_history.php"), QStringLiteral("history/history_list.xml"));
+        server.setResponse(QStringLiteral("/history/metar_1100.gz"),
+                           HttpResponse::Data(Served(MetarSection(BundleWithQnh(1024)))));
+        flight.rig.view->historyAnswers = {HistoryPick{1, QDateTime(QDate(2026, 12, 13), QTime(11, 15)), false}};
+        controller->OnDownloadHistoryXML();
+    }
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 2 && !fetched.isEmpty(); }, 20000));
+    QCOMPARE(fetched.first().first().toInt(), 1);
+    QVERIFY(flight.rig.Settle());
+    QVERIFY(flight.UpdateNow());
+    QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=30.24:")),
+             qPrintable(flight.LastWeatherValues()));
+    const QStringList pastWinds = AloftWinds(flight.peer);
+    QCOMPARE(pastWinds.size(), 2);
+    for (const QString& wind : pastWinds)
+        QVERIFY2(!wind.endsWith(QLatin1String("/-1")) && wind != QLatin1String("90.0/33"), qPrintable(wind));
+    const QString pastUpperAir = FrankfurtUpperAir(*stores);
+    QVERIFY(!pastUpperAir.isEmpty());
+    const QString pastTime = flight.rig.view->weatherTime;
+    QCOMPARE(pastTime, way == QLatin1String("storedGone") ? QStringLiteral("2026-12-13 11:50 UTC")
+                                                          : QStringLiteral("2026-12-13 11:15 UTC"));
+    QVERIFY(flight.downloads->PastWeatherInUse());
+    const QString pastUpperAirInfo = flight.rig.view->upperAirInfos.last();
+    QVERIFY2(pastUpperAirInfo.contains(way == QLatin1String("storedGone") ? QStringLiteral("stored with the weather")
+                                                                          : QStringLiteral("history file")),
+             qPrintable(pastUpperAirInfo));
+
+    // The way back.
+    const int notices = flight.rig.prompt.notices.size();
+    if (way == QLatin1String("ranOut")) {
+        // Twenty minutes on, the history clock is at 11:35: the scheduled download finds no file.
+        flight.clock.Set(flight.clock.Now() + 20 * 60);
+        ControllerTestAccess::DownloadWeather(controller, WeatherSource::Noaa);
+    } else if (way == QLatin1String("storedGone")) {
+        QVERIFY(QFile::remove(folder + QStringLiteral("202612131150.wx")));
+        ControllerTestAccess::DownloadWeather(controller, WeatherSource::Noaa);
+    } else {
+        // Download WX, confirmed; both servers answer 500, and the download waits for its retry.
+        flight.server.Play({HttpResponse::Error(500)});
+        flight.rig.prompt.answers = {true};
+        controller->OnDownloadWeather();
+        QCOMPARE(flight.rig.prompt.questions.size(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return flight.downloads->RetryPending(); }, 20000));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return flight.rig.prompt.notices.size() == notices + 1; }, 20000));
+    if (!stays.isEmpty())
+        QVERIFY2(flight.rig.prompt.notices.last().text.endsWith(QStringLiteral("\n\n") + stays),
+                 qPrintable(flight.rig.prompt.notices.last().text));
+    QVERIFY(flight.rig.Settle());
+    // Current weather is the choice; the past weather flies on whole until it comes.
+    QVERIFY(!history->IsHistoryWeather());
+    QVERIFY(!history->IsStoredWeather());
+    QVERIFY(flight.downloads->PastWeatherInUse());
+    QCOMPARE(flight.rig.view->weatherTime, pastTime);
+    QCOMPARE(flight.rig.view->weatherAge, QString());
+    QCOMPARE(FrankfurtUpperAir(*stores), pastUpperAir);
+    QCOMPARE(flight.rig.view->upperAirInfos.last(), pastUpperAirInfo);
+    QVERIFY(flight.UpdateNow());
+    QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=30.24:")),
+             qPrintable(flight.LastWeatherValues()));
+    QCOMPARE(AloftWinds(flight.peer), pastWinds);
+
+    // The next download brings current weather, and with it current upper air or none.
+    flight.server.Play({HttpResponse::Data(FresherBundle())});
+    ControllerTestAccess::DownloadWeather(controller, WeatherSource::Noaa);
+    QVERIFY(QTest::qWaitFor([&] { return flight.Decodes() == 3; }, 20000));
+    QVERIFY(flight.rig.Settle());
+    QVERIFY(flight.UpdateNow());
+    QVERIFY2(flight.LastWeatherValues().startsWith(QStringLiteral("Press=30.42:")),
+             qPrintable(flight.LastWeatherValues()));
+    const QStringList currentWinds = currentUpperAir ? QStringList{QStringLiteral("90.0/33"), QStringLiteral("90.0/33")}
+                                                     : QStringList{QStringLiteral("0.0/-1"), QStringLiteral("0.0/-1")};
+    QCOMPARE(AloftWinds(flight.peer), currentWinds);
+    QVERIFY(!history->IsHistoryWeather());
+    QVERIFY(!history->IsStoredWeather());
+    QVERIFY(!flight.downloads->PastWeatherInUse());
+    QCOMPARE(flight.rig.view->weatherTime, QString());
+    const QString upperAirInfo = flight.rig.view->upperAirInfos.last();
+    QVERIFY2(currentUpperAir ? upperAirInfo.contains(QStringLiteral("(weather server)")) : upperAirInfo.isEmpty(),
+             qPrintable(upperAirInfo));
+    QCOMPARE(FrankfurtUpperAir(*stores).isEmpty(), !currentUpperAir);
+    // Nothing of the past weather comes back with a later update.
+    QVERIFY(flight.UpdateNow());
+    QCOMPARE(AloftWinds(flight.peer), currentWinds);
 }
 
 QTEST_MAIN(TestWeatherDownloads)

@@ -412,9 +412,11 @@ void TestHistoryPicker::everyListedTimeComes()
     QCOMPARE(result, int(QDialog::Accepted));
     ControllerHistoryWX* history = ControllerTestAccess::GetHistory(controller);
     WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(controller);
-    // The start's own decode may end first: wait for what the history brings.
+    // The start's own decode may end first: wait for what the history brings, until its end is
+    // handled.
     WeatherDownloads* downloads = ControllerTestAccess::GetWeatherDownloads(controller);
-    QTRY_VERIFY_WITH_TIMEOUT(stores->GetMetarCount() >= 2 && downloads->PastWeatherInUse(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        stores->GetMetarCount() >= 2 && downloads->PastWeatherInUse() && !downloads->WeatherComing(), 30000);
     QVERIFY(history->IsHistoryWeather());
     QCOMPARE(history->GetHistoryTime(), QDateTime(QDate(2026, 12, 13), time, Qt::UTC));
     QCOMPARE(stores->GetSynopCount() > 0, !synopFile.isEmpty());

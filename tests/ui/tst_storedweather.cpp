@@ -298,6 +298,9 @@ void TestStoredWeather::loadFollowsTheWeather()
     StoredStart start(false);
     start.home.writeFile(start.folder + QStringLiteral("202612131150.gz"),
                          testsupport::ReadData(QStringLiteral("history/grib_0600.gz")));
+    start.home.writeFile(start.folder + QStringLiteral("202612131150.wx"),
+                         "[METAR]\n" + testsupport::ReadData(QStringLiteral("weather/metar_section.txt")) +
+                             "[/METAR]\n");
     ControllerHistoryWX* history = start.History();
     history->SetHistoryTime(QDateTime(QDate(2026, 12, 13), QTime(10, 15), Qt::UTC));
     history->SetHistoryWeather(true);
@@ -311,8 +314,8 @@ void TestStoredWeather::loadFollowsTheWeather()
     };
     start.view->FindAction(QStringLiteral("action_loadwx"))->trigger();
     QVERIFY(history->IsStoredWeather());
-    // In the form of the panel's other times, not Qt's default one.
-    QCOMPARE(label->text(), QStringLiteral("2026-12-13 11:50 UTC"));
+    // Once its bundle took over; in the form of the panel's other times, not Qt's default one.
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("2026-12-13 11:50 UTC"), 30000);
     QVERIFY(fetched.count() == 1 || fetched.wait(30000));
     QCOMPARE(fetched.first().first().toInt(), 1);
     aviation::weather::Grib grib;

@@ -21,8 +21,8 @@
 #include "support/temporaryhome.h"
 #include "support/testdata.h"
 #include "weather/conversionsettings.h"
-#include "weather/weatherchoice.h"
 #include "weather/fsuipcweatherbuilder.h"
+#include "weather/weatherchoice.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
 #include "weatherfixtures.h"
@@ -106,6 +106,8 @@ private slots:
     void earlierChoiceNeverTakesOver();
     void failedChoiceGivesWayToTheOneInUse_data();
     void failedChoiceGivesWayToTheOneInUse();
+    void upperAirGoesWithItsChoice_data();
+    void upperAirGoesWithItsChoice();
     void repeatedMetarLinesBySource_data();
     void repeatedMetarLinesBySource();
     void synopSwitchAndHistoricalFlag_data();
@@ -406,7 +408,7 @@ void TestWeatherWorker::failedChoiceGivesWayToTheOneInUse_data()
 // The choice whose bundle took over is known: a later choice that cannot be had gives way to it,
 // under a generation of its own, so that what still comes for the failed one never lands. A bundle
 // that did not take over changes nothing; a choice whose own weather can be had no more gives way
-// to current weather.
+// to current weather, while its weather stays in use until another bundle takes over.
 void TestWeatherWorker::failedChoiceGivesWayToTheOneInUse()
 {
     QFETCH(bool, pastInUse);
@@ -449,6 +451,101 @@ void TestWeatherWorker::failedChoiceGivesWayToTheOneInUse()
     QVERIFY(!current.what.isValid());
     QVERIFY(current.generation > back.generation);
     QCOMPARE(choice->Chosen(), Kind::Current);
+    QCOMPARE(choice->InUse().kind, kind);
+    QCOMPARE(choice->InUse().what, what);
+}
+
+void TestWeatherWorker::upperAirGoesWithItsChoice_data()
+{
+    // The weather in use: "current" or "past" (a history pick).
+    QTest::addColumn<QString>("inUse");
+    // What comes next: the bundle of current weather downloaded again ("current"), of the past
+    // choice in use downloaded again ("again"), of a new history pick ("pick"), of current weather
+    // chosen over it ("return"), of the choice in use once a later pick failed ("back"), of current
+    // weather once a pick failed while it was chosen and not yet in use ("pending"), or a new
+    // pick's bundle that does not decode ("garbage").
+    QTest::addColumn<QString>("next");
+    // The upper air in use stays.
+    QTest::addColumn<bool>("keeps");
+
+    QTest::newRow("current weather downloaded again") << "current"
+                                                      << "current" << true;
+    QTest::newRow("past weather downloaded again") << "past"
+                                                   << "again" << true;
+    QTest::newRow("a history pick over current weather") << "current"
+                                                         << "pick" << false;
+    QTest::newRow("a history pick over past weather") << "past"
+                                                      << "pick" << false;
+    QTest::newRow("current weather over past weather") << "past"
+                                                       << "return" << false;
+    QTest::newRow("past weather in use again after a failed pick") << "past"
+                                                                   << "back" << true;
+    QTest::newRow("current weather in use again after a failed pick") << "current"
+                                                                      << "back" << true;
+    QTest::newRow("current weather chosen, a pick failed meanwhile") << "past"
+                                                                     << "pending" << false;
+    QTest::newRow("a pick that does not decode") << "past"
+                                                 << "garbage" << true;
+}
+
+// The upper air in the stores is the weather in use's: the bundle of another choice drops it in the
+// same step as it takes over (the upper air's generation counts up), the same weather's next bundle
+// keeps it, and upper air fetched for the weather before lands only while it is still in use.
+void TestWeatherWorker::upperAirGoesWithItsChoice()
+{
+    QFETCH(QString, inUse);
+    QFETCH(QString, next);
+    QFETCH(bool, keeps);
+    using Kind = WeatherChoice::Kind;
+    auto choice = std::make_shared<WeatherChoice>();
+    m_worker->SetChoice(choice);
+    const bool past = inUse == QLatin1String("past");
+    const int first =
+        choice->Choose(past ? Kind::Historical : Kind::Current, past ? QVariant(QStringLiteral("10:15")) : QVariant());
+    QVERIFY(Run({WeatherWorkerJob::Decode(Bundle(), BundleOrigin::Past, first)}));
+    QVERIFY(m_results.last().decode->adopted);
+    const QString upperAir = Fixture(QStringLiteral("upperair_section.txt"));
+    const auto take = [&] { m_weather->Initialize(upperAir, WeatherWrapper::SectionKind::Grib); };
+    const int generation = choice->UpperAirGeneration();
+    QVERIFY(choice->TakeUpperAir(generation, take));
+    aviation::weather::Grib grib;
+    QVERIFY(m_weather->GetGrib(kFrankfurt, grib));
+
+    int bundleFor = first;
+    QString bundle = Bundle();
+    if (next == QLatin1String("current") || next == QLatin1String("return")) {
+        bundleFor = choice->Choose(Kind::Current);
+    } else if (next == QLatin1String("pick")) {
+        bundleFor = choice->Choose(Kind::Historical, QStringLiteral("11:15"));
+    } else if (next == QLatin1String("back")) {
+        choice->Choose(Kind::Stored, QStringLiteral("11:50"));
+        bundleFor = choice->BackToWeatherInUse().generation;
+    } else if (next == QLatin1String("pending")) {
+        choice->Choose(Kind::Current);
+        choice->Choose(Kind::Historical, QStringLiteral("11:15"));
+        const WeatherChoice::Choice back = choice->BackToWeatherInUse();
+        QCOMPARE(back.kind, Kind::Current);
+        QCOMPARE(choice->InUse().kind, Kind::Historical);
+        bundleFor = back.generation;
+    } else if (next == QLatin1String("garbage")) {
+        bundleFor = choice->Choose(Kind::Historical, QStringLiteral("11:15"));
+        bundle = QStringLiteral("[METAR]\ngarbage\n[/METAR]\n");
+    }
+    // Until a bundle takes over, nothing of the weather in use changes.
+    QVERIFY(m_weather->GetGrib(kFrankfurt, grib));
+    QCOMPARE(choice->UpperAirGeneration(), generation);
+    QVERIFY(Run({WeatherWorkerJob::Decode(bundle, BundleOrigin::Past, bundleFor)}));
+    QCOMPARE(m_results.last().decode->adopted, next != QLatin1String("garbage"));
+
+    QCOMPARE(m_weather->GetGrib(kFrankfurt, grib), keeps);
+    QCOMPARE(choice->UpperAirGeneration() == generation, keeps);
+    QCOMPARE(choice->InUse().upperAir, choice->UpperAirGeneration());
+    // Upper air fetched for the weather before, late: it lands only where that weather is still in
+    // use; fetched for the new one, it lands.
+    QCOMPARE(choice->TakeUpperAir(generation, take), keeps);
+    QCOMPARE(m_weather->GetGrib(kFrankfurt, grib), keeps);
+    QVERIFY(choice->TakeUpperAir(choice->UpperAirGeneration(), take));
+    QVERIFY(m_weather->GetGrib(kFrankfurt, grib));
 }
 
 void TestWeatherWorker::badBundleKeepsWeatherInUse()
