@@ -6,6 +6,7 @@
 #include "aviation/station.h"
 #include "services/job.h"
 #include "weather/gribdownloader.h"
+#include "weather/progresspace.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworker_p.h"
 #include "weather/weatherwrapper.h"
@@ -81,11 +82,15 @@ int WeatherWorker::NewJobWeatherSearch(const Job& job)
     std::vector<aviation::weather::Metar> metars = m_weather->GetMetars();
     const qlonglong total = static_cast<qlonglong>(metars.size());
     qlonglong i = 0;
+    // Counted through on the bar as the stores count a load: over tens of thousands of METARs a step
+    // each would flood the window's queue.
+    ProgressPace pace;
     for (aviation::weather::Metar& metar : metars) {
         if (Stopping()) {
             break;
         }
-        emit sigProgress(++i, total, QString());
+        if (pace.Sends(++i, total))
+            emit sigProgress(i, total, QString());
         if (!metar.IsDecoded()) {
             metar.Decode();
         }

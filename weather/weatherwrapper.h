@@ -16,6 +16,7 @@
 #include "aviation/metarlist.h"
 #include "aviation/weathermanager.h"
 #include "services/settingsweather.h"
+#include "weather/progresspace.h"
 
 class QAirport;
 class StagedWeather;
@@ -42,7 +43,7 @@ public:
     // Store hooks, public so that other parts can log through the facade. A load's steps between
     // its start and its end reach the signal at most once every kProgressStepMs, whatever its size.
     void NotifyProgress(int value, int total, const std::wstring& text) override;
-    static constexpr qint64 kProgressStepMs = 50;
+    static constexpr qint64 kProgressStepMs = ProgressPace::kStepMs;
     void NotifyDebugString(const std::wstring& text, int level) override;
 
     using SectionKind = aviation::weather::WeatherManager::SectionKind;
@@ -183,8 +184,7 @@ private:
     // Guards the stores (every base's contents); never held across I/O.
     mutable QMutex m_lock;
     std::atomic<quint64> m_reportsVersion{0};
-    // When a step of a load's progress was last sent (monotonic milliseconds; -1 never).
-    std::atomic<qint64> m_progressSentMs{-1};
+    ProgressPace m_progressPace;
     QRandomGenerator m_random;
     std::function<bool()> m_upperAirOff;
 };

@@ -22,6 +22,7 @@
 #include "support/testdata.h"
 #include "weather/conversionsettings.h"
 #include "weather/fsuipcweatherbuilder.h"
+#include "weather/progresspace.h"
 #include "weather/weatherchoice.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
@@ -125,6 +126,7 @@ private slots:
     void nearestWeatherPlaces();
     void weatherSearch_data();
     void weatherSearch();
+    void largeSearchPacesItsProgress();
     void searchPresentWeatherSequence();
     void fsuipcStationList_data();
     void fsuipcStationList();
@@ -958,13 +960,51 @@ void TestWeatherWorker::weatherSearch()
     }
     QCOMPARE(matched, QSet<QString>(stations.begin(), stations.end()));
 
+    // The bar counts the METARs through: its first step and its last always, in order.
     const int total = code == 0 ? m_weather->GetMetarCount() : 0;
-    QTRY_COMPARE(progress.count(), total);
-    for (int i = 0; i < total; ++i) {
-        QCOMPARE(progress.at(i).at(0).toLongLong(), qlonglong(i + 1));
-        QCOMPARE(progress.at(i).at(1).toLongLong(), qlonglong(total));
-        QCOMPARE(progress.at(i).at(2).toString(), QString());
+    if (total == 0) {
+        QCOMPARE(progress.count(), 0);
+        return;
     }
+    QTRY_COMPARE(progress.last().at(0).toLongLong(), qlonglong(total));
+    QCOMPARE(progress.first().at(0).toLongLong(), 1);
+    qlonglong before = 0;
+    for (const QList<QVariant>& step : progress) {
+        QVERIFY(step.at(0).toLongLong() > before);
+        before = step.at(0).toLongLong();
+        QCOMPARE(step.at(1).toLongLong(), qlonglong(total));
+        QCOMPARE(step.at(2).toString(), QString());
+    }
+}
+
+// A search through tens of thousands of METARs paces its steps as a load of the stores does: the
+// first and the last, and between them no more than one every step time (unpaced: 18,000 steps
+// queued for the window's thread).
+void TestWeatherWorker::largeSearchPacesItsProgress()
+{
+    const QStringList stations{"EDDF", "EDDM", "EGLL", "LFPG", "EHAM", "KJFK"};
+    QString lines;
+    for (int i = 0; i < 18000; ++i)
+        lines += QStringLiteral("%1 1311%2Z 24012KT 9999 -RA FEW030 08/04 Q1012\n")
+                     .arg(stations.at(i % stations.size()))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'));
+    m_weather->Initialize(lines, WeatherWrapper::SectionKind::Metar);
+    QCOMPARE(m_weather->GetMetarCount(), 18000);
+    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
+    QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(Run({WeatherWorkerJob::Search({0, 99, 0, 99999, QStringLiteral("RA"), QStringLiteral("EDD")})}));
+    const qint64 ms = took.elapsed();
+    QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
+    QTRY_COMPARE(found.count(), 18000 / 3);
+
+    QVERIFY(progress.count() >= 2);
+    QCOMPARE(progress.first().at(0).toLongLong(), 1);
+    QCOMPARE(progress.last().at(0).toLongLong(), 18000);
+    const int between = progress.count() - 2;
+    QVERIFY2(between <= ms / ProgressPace::kStepMs + 1,
+             qPrintable(QStringLiteral("%1 steps between the first and the last in %2 ms").arg(between).arg(ms)));
 }
 
 void TestWeatherWorker::searchPresentWeatherSequence()
