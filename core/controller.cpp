@@ -124,8 +124,14 @@ void Controller::MakeConnectionWorker()
 void Controller::MakeWeatherWorker()
 {
     m_weather = new WeatherWrapper(this);
-    // "Deactivate Grib": the winds come from the surface reports only.
-    m_weather->SetUpperAirOff([settings = m_settings] { return settings->getGribOff(); });
+    // "Deactivate Grib": the winds come from the surface reports only. A switch of it, whichever door
+    // made it (the settings dialog, a profile), changes what every look-up answers: the weather in
+    // use changed, so the simulator gets it with the next tick and every view follows it.
+    m_weather->SetUpperAirOff(m_settings->getGribOff());
+    connect(m_settings, &Settings::valueChanged, this, [this](SettingKey key) {
+        if (key == SettingKey::GribOff && m_weather->SetUpperAirOff(m_settings->getGribOff()))
+            m_cycle->NewWeatherInUse(false);
+    });
     connect(m_weather, &WeatherWrapper::sigProgress, this,
             qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
     connect(m_weather, &WeatherWrapper::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),

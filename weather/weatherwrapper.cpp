@@ -318,7 +318,7 @@ bool WeatherWrapper::NearestMetar(const aviation::Position& position, aviation::
 
 bool WeatherWrapper::NearestGrib(const aviation::Position& position, aviation::weather::Grib& out)
 {
-    if (m_upperAirOff && m_upperAirOff()) {
+    if (m_upperAirOff) {
         out = aviation::weather::Grib();
         return false;
     }
@@ -369,10 +369,15 @@ int WeatherWrapper::ReplaceGribs(const QString& text)
     return reports;
 }
 
-void WeatherWrapper::SetUpperAirOff(std::function<bool()> off)
+bool WeatherWrapper::SetUpperAirOff(bool off)
 {
     QMutexLocker lock(&m_lock);
-    m_upperAirOff = std::move(off);
+    if (m_upperAirOff == off)
+        return false;
+    m_upperAirOff = off;
+    // Every look-up answers otherwise from now on: the weather in use changed.
+    Changed(lock);
+    return true;
 }
 
 WeatherWrapper::ReportsFound WeatherWrapper::GetReports(const aviation::Position& position,

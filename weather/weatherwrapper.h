@@ -99,9 +99,10 @@ public:
     int ReplaceGribs(const QString& text);
     // The upper-air reports text holds, as ReplaceGribs and an upper-air section read them.
     static int UpperAirReportCount(const QString& text);
-    // Asked at each upper-air look-up; true: no upper-air report is handed out, so the winds
-    // come from the surface reports only. Without one the upper air is used.
-    void SetUpperAirOff(std::function<bool()> off);
+    // True: no upper-air report is handed out (the reports stay stored), so the winds come from the
+    // surface reports only; false (as made): the upper air is used. A switch changes what every
+    // look-up answers, so it counts as a change of the reports: false when it was so already.
+    bool SetUpperAirOff(bool off);
     // The three queries for one place, as the planner's weather lookup takes them.
     struct ReportsFound
     {
@@ -153,8 +154,8 @@ public:
     static Newest NewestOf(const std::vector<aviation::weather::Metar>& reports);
 
     // Changes whenever the reports change (a bundle or upper air loaded or adopted, upper air
-    // dropped, SYNOPs purged): what was looked up under another number is no longer the weather in
-    // use. Any thread.
+    // dropped or switched off or on, SYNOPs purged): what was looked up under another number is no
+    // longer the weather in use. Any thread.
     quint64 ReportsVersion() const { return m_reportsVersion.load(); }
 
     // Whether the stores' lock could be taken within waitMs (it is given back at once): lets
@@ -186,7 +187,7 @@ private:
     std::atomic<quint64> m_reportsVersion{0};
     ProgressPace m_progressPace;
     QRandomGenerator m_random;
-    std::function<bool()> m_upperAirOff;
+    bool m_upperAirOff = false;
 };
 
 // New report stores for one bundle, placing reports like the wrapper that staged them; their

@@ -38,6 +38,8 @@
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "services/stringhelpers.h"
+#include "weather/weatherworker.h"
+#include "weather/weatherworkerjob.h"
 #include "weather/weatherwrapper.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
@@ -440,6 +442,7 @@ private slots:
     void newWeatherInUseSentAtOnce_data();
     void newWeatherInUseSentAtOnce();
     void failedPickKeepsTheWeatherInUse();
+    void upperAirSwitchSentAtOnce();
     void weatherFollowsTheNearestStation_data();
     void weatherFollowsTheNearestStation();
     void flightIsRecorded_data();
@@ -1060,6 +1063,63 @@ void TestEndToEnd::failedPickKeepsTheWeatherInUse()
     QCOMPARE(lastOf(13), windBefore);
     QVERIFY(!ControllerTestAccess::GetHistory(rig.controller)->IsHistoryWeather());
     QVERIFY(!pastUpperAirAsked());
+}
+
+// "Deactivate Grib" switched in flight changes the weather in use: the next tick sends X-Plane the
+// frame and the direct wind without the winds aloft, and switched back, with them as before. The
+// panel's table follows through the update's own search; the switch asks for no search of its own.
+void TestEndToEnd::upperAirSwitchSentAtOnce()
+{
+    BridgePeer peer;
+    WeatherRoad road(InterfaceType::Bridge, 0);
+    const quint16 udpPort = SetUpXPlane12(road, peer);
+    ControllerRig& rig = road.rig;
+    QVERIFY(rig.settings->getFsWindDwc());
+    QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
+    QVERIFY(road.Tick());
+    const auto lastOf = [&peer](int msgId) {
+        const QList<BridgeMessage> messages = peer.Received(msgId);
+        return messages.isEmpty() ? QString() : QString::fromStdString(messages.last().GetDataString());
+    };
+    // The speeds of the frame's wind layers above its surface layer; -1: not given.
+    const auto speedsAloft = [](const QString& frame) {
+        const QString layers = frame.section(QStringLiteral("WindLayer{"), 1).section(QLatin1Char('}'), 0, 0);
+        QSet<QString> speeds;
+        for (const QString& layer : layers.split(QLatin1Char('|'), Qt::SkipEmptyParts).mid(1))
+            speeds << layer.section(QLatin1Char(':'), 2, 2);
+        return speeds;
+    };
+    const QString frameWith = lastOf(28);
+    const QString windWith = lastOf(13);
+    const QString tableWith = rig.view->upperAirTables.last();
+    QVERIFY2(speedsAloft(frameWith).contains(QStringLiteral("60")), qPrintable(frameWith));
+    QVERIFY(!tableWith.isEmpty());
+    QSignalSpy jobs(ControllerTestAccess::GetWeatherWorker(rig.controller), &WeatherWorker::sigFinishedJob);
+    const auto searches = [&jobs](int job) {
+        int count = 0;
+        for (const QList<QVariant>& end : jobs)
+            count += end.at(0).toInt() == job ? 1 : 0;
+        return count;
+    };
+
+    for (const bool off : {true, false}) {
+        const int frames = peer.Received(28).size();
+        jobs.clear();
+        rig.settings->setGribOff(off);
+        QVERIFY(road.Tick());
+        QCOMPARE(peer.Received(28).size(), frames + 1);
+        QCOMPARE(searches(WeatherWorkerJob::JobNearestWeatherStation), 0);
+        QCOMPARE(searches(WeatherWorkerJob::JobNearestMetar), 1);
+        if (off) {
+            QCOMPARE(speedsAloft(lastOf(28)), QSet<QString>{QStringLiteral("-1")});
+            QVERIFY2(lastOf(13) != windWith, qPrintable(lastOf(13)));
+            QCOMPARE(rig.view->upperAirTables.last(), QString());
+        } else {
+            QCOMPARE(lastOf(28), frameWith);
+            QCOMPARE(lastOf(13), windWith);
+            QCOMPARE(rig.view->upperAirTables.last(), tableWith);
+        }
+    }
 }
 
 void TestEndToEnd::weatherFollowsTheNearestStation_data()
