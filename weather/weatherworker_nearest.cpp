@@ -49,11 +49,11 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
         code = synopFound ? WeatherWorkerJob::NoError : WeatherWorkerJob::NoSynopsFound;
     }
     if (!gribFound) {
-        if (m_grib != nullptr) {
+        if (m_grib != nullptr && !s.storesOnly) {
             // Blocking, with no lock held: the download hands its data to the stores under the lock.
             m_grib->DownloadGrib(place, false);
+            gribFound = m_weather->GetGrib(place, s.last.grib);
         }
-        gribFound = m_weather->GetGrib(place, s.last.grib);
         if (!gribFound) {
             code = WeatherWorkerJob::NoGribsFound;
         }

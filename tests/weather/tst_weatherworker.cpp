@@ -124,6 +124,7 @@ private slots:
     void nearestWeatherCodes();
     void nearestWeatherPlaces_data();
     void nearestWeatherPlaces();
+    void stationInStoresDownloadsNothing();
     void weatherSearch_data();
     void weatherSearch();
     void largeSearchPacesItsProgress();
@@ -912,6 +913,30 @@ void TestWeatherWorker::nearestWeatherPlaces()
     QCOMPARE(m_finished->at(1).at(2).toInt(), code);
     QVERIFY(m_results.at(1).nearest);
     QCOMPARE(QString::fromStdWString(m_results.at(1).nearest->metar.GetICAO()), station);
+}
+
+// A station looked up again in the weather in use downloads no upper air where none is stored: it
+// says so, where the user's own search would have fetched it.
+void TestWeatherWorker::stationInStoresDownloadsNothing()
+{
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
+    m_weather->Initialize(Fixture(QStringLiteral("synop_section.txt")), WeatherWrapper::SectionKind::Synop);
+    m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
+    SetAircraft(kFrankfurt);
+    const Job again = WeatherWorkerJob::StationInStores(QStringLiteral("EDDF"), m_aircraft);
+    QVERIFY(Run({again, Job(14, QStringLiteral("EDDF")), again}));
+    QList<int> codes;
+    for (const QList<QVariant>& end : *m_finished)
+        codes << end.at(2).toInt();
+    QCOMPARE(codes, (QList<int>{WeatherWorkerJob::NoGribsFound, WeatherWorkerJob::NoError, WeatherWorkerJob::NoError}));
+    QCOMPARE(m_grib->requests.size(), 1);
+    for (const WeatherJobResult& result : m_results) {
+        QCOMPARE(result.station.value_or(QString()), QStringLiteral("EDDF"));
+        QVERIFY(result.nearest);
+        QCOMPARE(QString::fromStdWString(result.nearest->metar.GetICAO()), QStringLiteral("EDDF"));
+    }
+    QVERIFY(m_results.first().nearest->grib.GetLayers().empty());
+    QVERIFY(!m_results.last().nearest->grib.GetLayers().empty());
 }
 
 void TestWeatherWorker::weatherSearch_data()
