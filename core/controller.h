@@ -285,6 +285,9 @@ private:
     void TickSoon();
     // The direct wind steps at once on its new base weather, so that it changes with the frame.
     void StepWindOnNewBase();
+    // The Data dock's and the METAR panel's words on the upper air in use (UpperAirFetcher's
+    // InUseText), or that it is switched off.
+    void ShowUpperAirInUse(const QString& text);
     // GUI thread: publishes the history controller's state to the upper-air downloads, which may
     // run on the weather worker's thread; the history tells each change of its modes or time.
     void PublishUpperAirState();

@@ -1067,7 +1067,8 @@ void TestEndToEnd::failedPickKeepsTheWeatherInUse()
 
 // "Deactivate Grib" switched in flight changes the weather in use: the next tick sends X-Plane the
 // frame and the direct wind without the winds aloft, and switched back, with them as before. The
-// panel's table follows through the update's own search; the switch asks for no search of its own.
+// panel's table follows through the update's own search (the switch asks for no search of its
+// own), its line on the upper air in use at once.
 void TestEndToEnd::upperAirSwitchSentAtOnce()
 {
     BridgePeer peer;
@@ -1092,6 +1093,8 @@ void TestEndToEnd::upperAirSwitchSentAtOnce()
     const QString frameWith = lastOf(28);
     const QString windWith = lastOf(13);
     const QString tableWith = rig.view->upperAirTables.last();
+    const QString infoWith = rig.view->upperAirInfos.last();
+    QVERIFY2(infoWith.startsWith(QStringLiteral("Upper air of ")), qPrintable(infoWith));
     QVERIFY2(speedsAloft(frameWith).contains(QStringLiteral("60")), qPrintable(frameWith));
     QVERIFY(!tableWith.isEmpty());
     QSignalSpy jobs(ControllerTestAccess::GetWeatherWorker(rig.controller), &WeatherWorker::sigFinishedJob);
@@ -1114,10 +1117,13 @@ void TestEndToEnd::upperAirSwitchSentAtOnce()
             QCOMPARE(speedsAloft(lastOf(28)), QSet<QString>{QStringLiteral("-1")});
             QVERIFY2(lastOf(13) != windWith, qPrintable(lastOf(13)));
             QCOMPARE(rig.view->upperAirTables.last(), QString());
+            QCOMPARE(rig.view->upperAirInfos.last(),
+                     QStringLiteral("No upper air in use: it is switched off (\"Deactivate Grib\")"));
         } else {
             QCOMPARE(lastOf(28), frameWith);
             QCOMPARE(lastOf(13), windWith);
             QCOMPARE(rig.view->upperAirTables.last(), tableWith);
+            QCOMPARE(rig.view->upperAirInfos.last(), infoWith);
         }
     }
 }

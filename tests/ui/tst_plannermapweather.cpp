@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QLineEdit>
@@ -344,6 +345,8 @@ void TestPlannerMapWeather::upperAirSwitchAndNewFilesWithoutSimulator()
                                  !Drawn(*run.map).BarbsShow(45, KnotsAtFl180(20, 30)),
                              30000);
     QTRY_COMPARE(table->rowCount(), 0);
+    QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("label_upperAir"))->text(),
+             QStringLiteral("No upper air in use: it is switched off (\"Deactivate Grib\")"));
     QVERIFY(shown().startsWith(QStringLiteral("EDDF 131220Z 24010KT 9999 OVC008")));
 
     QVERIFY(switchUpperAir(false));
