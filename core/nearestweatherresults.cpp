@@ -220,7 +220,9 @@ void NearestWeatherResults::ShowStationWeather(const QString& icao, int error, N
         else if (synopDistance < 50)
             metar.SetSynopVisibility(synop.GetVisibility());
     }
-    if (error != WeatherWorkerJob::NoError)
+    // No upper air is what the user asked for while it is switched off.
+    const bool upperAirOff = error == WeatherWorkerJob::NoGribsFound && m_settings->getGribOff();
+    if (error != WeatherWorkerJob::NoError && !upperAirOff)
         m_log(QStringLiteral("(WeatherWorker) - Error: %1 - %2").arg(error).arg(WeatherWorker::GetErrorText(error)), 2);
     const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
     DisplayMetar(metarPlaced ? metar : NoWeather());

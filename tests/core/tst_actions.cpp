@@ -371,6 +371,9 @@ void TestActions::panelFollowsWeatherInUse()
     // Looked up in the stores: nothing downloaded, the request field as the user left it.
     QCOMPARE(rig.server.requestCount(), requests);
     QCOMPARE(rig.view->CountOf(QStringLiteral("MarkMetarRequest")), 1);
+    // No upper air while it is switched off is no error.
+    QVERIFY2(rig.view->LinesWith(QStringLiteral("(WeatherWorker) - Error: 9")).isEmpty(),
+             qPrintable(rig.view->Texts().join(QLatin1Char('\n'))));
 
     // Nothing changed since: no further lookup.
     QVERIFY(rig.Settle());
