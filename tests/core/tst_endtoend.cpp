@@ -218,6 +218,23 @@ quint16 SetUpXPlane12(WeatherRoad& road, BridgePeer& peer)
     return udpPort;
 }
 
+// X-Plane 12 with the direct wind behind the bridge peer, run to the update and the tick after it,
+// which sets the direct wind's layers (its base weather came with the first tick).
+bool FlyXPlane12WithDirectWind(WeatherRoad& road, BridgePeer& peer)
+{
+    const quint16 udpPort = SetUpXPlane12(road, peer);
+    return road.rig.settings->getFsWindDwc() &&
+           road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }) &&
+           road.Tick();
+}
+
+// What the last message of that kind the peer received carries; empty when none came.
+QString LastReceived(const BridgePeer& peer, int msgId)
+{
+    const QList<BridgeMessage> messages = peer.Received(msgId);
+    return messages.isEmpty() ? QString() : QString::fromStdString(messages.last().GetDataString());
+}
+
 // The road through the bridge runs to the update, the aircraft coming as one datagram.
 bool RunThroughBridge(WeatherRoad& road, BridgePeer& peer, const QString& address = QStringLiteral("127.0.0.1"))
 {
@@ -1009,16 +1026,9 @@ void TestEndToEnd::failedPickKeepsTheWeatherInUse()
 {
     BridgePeer peer;
     WeatherRoad road(InterfaceType::Bridge, 0);
-    const quint16 udpPort = SetUpXPlane12(road, peer);
     ControllerRig& rig = road.rig;
-    QVERIFY(rig.settings->getFsWindDwc());
-    QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
-    // The direct wind's base weather came with the first tick; this one sets its layers.
-    QVERIFY(road.Tick());
-    const auto lastOf = [&peer](int msgId) {
-        const QList<BridgeMessage> messages = peer.Received(msgId);
-        return messages.isEmpty() ? QString() : QString::fromStdString(messages.last().GetDataString());
-    };
+    QVERIFY(FlyXPlane12WithDirectWind(road, peer));
+    const auto lastOf = [&peer](int msgId) { return LastReceived(peer, msgId); };
     const QString frameBefore = lastOf(28);
     const QString windBefore = lastOf(13);
     QVERIFY(!frameBefore.isEmpty());
@@ -1073,15 +1083,9 @@ void TestEndToEnd::upperAirSwitchSentAtOnce()
 {
     BridgePeer peer;
     WeatherRoad road(InterfaceType::Bridge, 0);
-    const quint16 udpPort = SetUpXPlane12(road, peer);
     ControllerRig& rig = road.rig;
-    QVERIFY(rig.settings->getFsWindDwc());
-    QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
-    QVERIFY(road.Tick());
-    const auto lastOf = [&peer](int msgId) {
-        const QList<BridgeMessage> messages = peer.Received(msgId);
-        return messages.isEmpty() ? QString() : QString::fromStdString(messages.last().GetDataString());
-    };
+    QVERIFY(FlyXPlane12WithDirectWind(road, peer));
+    const auto lastOf = [&peer](int msgId) { return LastReceived(peer, msgId); };
     // The speeds of the frame's wind layers above its surface layer; -1: not given.
     const auto speedsAloft = [](const QString& frame) {
         const QString layers = frame.section(QStringLiteral("WindLayer{"), 1).section(QLatin1Char('}'), 0, 0);
