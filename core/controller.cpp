@@ -156,7 +156,7 @@ void Controller::MakeWeatherWorker()
             Qt::QueuedConnection);
     // The search dialogs hear of matches and of the search's end from the controller. Matches
     // come queued from the worker's thread, ahead of the end of their job.
-    connect(m_weatherWorker, &WeatherWorker::sigMetarFromWeatherSearch, this, &Controller::sigWeatherSearchMetar);
+    connect(m_weatherWorker, &WeatherWorker::sigMetarsFromWeatherSearch, this, &Controller::sigWeatherSearchMetars);
     connect(m_weatherWorker, &WeatherWorker::sigFinishedJob, this, [this](int job, QString, int) {
         if (job != WeatherWorkerJob::JobWeatherSearch)
             return;

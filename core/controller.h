@@ -136,8 +136,8 @@ signals:
     void sigFinishJobForAircraftEditor(const ConnectJobResult& result);
     // Spelled out: the type is registered by its full name.
     void sigIsConnected(connection::InterfaceType interfaceType);
-    // The weather search's matches, one METAR text each, and its end (weather job 16).
-    void sigWeatherSearchMetar(QString metar);
+    // The weather search's matches, METAR texts in batches, and its end (weather job 16).
+    void sigWeatherSearchMetars(QStringList metars);
     void sigWeatherSearchFinished();
     // A recorded flight could not be saved and is kept (kept > 0), or the kept ones are saved now:
     // the words for the user; the window offers another folder while flights are kept.

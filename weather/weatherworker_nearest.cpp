@@ -2,6 +2,9 @@
 // through their locked calls; an upper-air fetch runs with no lock held.
 
 #include <QDebug>
+#include <QStringList>
+
+#include <utility>
 
 #include "aviation/station.h"
 #include "services/job.h"
@@ -82,15 +85,19 @@ int WeatherWorker::NewJobWeatherSearch(const Job& job)
     std::vector<aviation::weather::Metar> metars = m_weather->GetMetars();
     const qlonglong total = static_cast<qlonglong>(metars.size());
     qlonglong i = 0;
-    // Counted through on the bar as the stores count a load: over tens of thousands of METARs a step
-    // each would flood the window's queue.
+    // Counted through on the bar as the stores count a load, the matches handed over with each step:
+    // over tens of thousands of METARs a signal for each would flood the window's queue.
     ProgressPace pace;
+    QStringList found;
     for (aviation::weather::Metar& metar : metars) {
         if (Stopping()) {
             break;
         }
-        if (pace.Sends(++i, total))
+        if (pace.Sends(++i, total)) {
             emit sigProgress(i, total, QString());
+            if (!found.isEmpty())
+                emit sigMetarsFromWeatherSearch(std::exchange(found, QStringList()));
+        }
         if (!metar.IsDecoded()) {
             metar.Decode();
         }
@@ -105,7 +112,9 @@ int WeatherWorker::NewJobWeatherSearch(const Job& job)
         if (!prefix.empty() && metar.GetICAO().compare(0, prefix.size(), prefix) != 0) {
             continue;
         }
-        emit sigMetarFromWeatherSearch(QString::fromStdWString(metar.GetRawText()));
+        found << QString::fromStdWString(metar.GetRawText());
     }
+    if (!found.isEmpty())
+        emit sigMetarsFromWeatherSearch(found);
     return WeatherWorkerJob::NoError;
 }

@@ -67,6 +67,15 @@ QStringList Identifiers(const std::vector<NewWeather>& records)
     return identifiers;
 }
 
+// The weather search's matches in the order found, across the batches they came in.
+QStringList Matches(const QSignalSpy& batches)
+{
+    QStringList metars;
+    for (const QList<QVariant>& batch : batches)
+        metars << batch.at(0).toStringList();
+    return metars;
+}
+
 // Stops the run loop right after it decided to return, until released.
 class HeldWorker : public WeatherWorker
 {
@@ -969,7 +978,7 @@ void TestWeatherWorker::weatherSearch()
     QFETCH(QStringList, stations);
 
     m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
-    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
+    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarsFromWeatherSearch);
     QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
     QVERIFY(Run({search}));
     QCOMPARE(m_finished->at(0).at(2).toInt(), code);
@@ -978,10 +987,10 @@ void TestWeatherWorker::weatherSearch()
     for (const aviation::weather::Metar& metar : m_weather->GetMetars()) {
         reports += stations.contains(QString::fromStdWString(metar.GetICAO())) ? 1 : 0;
     }
-    QTRY_COMPARE(found.count(), reports);
+    QTRY_COMPARE(Matches(found).size(), reports);
     QSet<QString> matched;
-    for (const QList<QVariant>& hit : found) {
-        matched << hit.at(0).toString().section(QLatin1Char(' '), 0, 0);
+    for (const QString& hit : Matches(found)) {
+        matched << hit.section(QLatin1Char(' '), 0, 0);
     }
     QCOMPARE(matched, QSet<QString>(stations.begin(), stations.end()));
 
@@ -1003,8 +1012,8 @@ void TestWeatherWorker::weatherSearch()
 }
 
 // A search through tens of thousands of METARs paces its steps as a load of the stores does: the
-// first and the last, and between them no more than one every step time (unpaced: 18,000 steps
-// queued for the window's thread).
+// first and the last, and between them no more than one every step time; its matches go with the
+// steps (unpaced: 18,000 steps and 6,000 matches queued for the window's thread one by one).
 void TestWeatherWorker::largeSearchPacesItsProgress()
 {
     const QStringList stations{"EDDF", "EDDM", "EGLL", "LFPG", "EHAM", "KJFK"};
@@ -1015,14 +1024,14 @@ void TestWeatherWorker::largeSearchPacesItsProgress()
                      .arg(i % 60, 2, 10, QLatin1Char('0'));
     m_weather->Initialize(lines, WeatherWrapper::SectionKind::Metar);
     QCOMPARE(m_weather->GetMetarCount(), 18000);
-    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
+    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarsFromWeatherSearch);
     QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
     QElapsedTimer took;
     took.start();
     QVERIFY(Run({WeatherWorkerJob::Search({0, 99, 0, 99999, QStringLiteral("RA"), QStringLiteral("EDD")})}));
     const qint64 ms = took.elapsed();
     QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
-    QTRY_COMPARE(found.count(), 18000 / 3);
+    QTRY_COMPARE(Matches(found).size(), 18000 / 3);
 
     QVERIFY(progress.count() >= 2);
     QCOMPARE(progress.first().at(0).toLongLong(), 1);
@@ -1030,6 +1039,9 @@ void TestWeatherWorker::largeSearchPacesItsProgress()
     const int between = progress.count() - 2;
     QVERIFY2(between <= ms / ProgressPace::kStepMs + 1,
              qPrintable(QStringLiteral("%1 steps between the first and the last in %2 ms").arg(between).arg(ms)));
+    // The matches come with those steps, and the rest at the end: no signal for each.
+    QVERIFY2(found.count() <= progress.count(),
+             qPrintable(QStringLiteral("%1 batches of matches, %2 steps").arg(found.count()).arg(progress.count())));
 }
 
 void TestWeatherWorker::searchPresentWeatherSequence()
@@ -1039,17 +1051,17 @@ void TestWeatherWorker::searchPresentWeatherSequence()
                                          "EGLL 131150Z 22018KT 9999 -SHRA TS BKN012 10/08 Q1006\n"
                                          "LFPG 131130Z 20010KT 8000 BR SCT008 09/08 Q1010\n"),
                           WeatherWrapper::SectionKind::Metar);
-    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
+    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarsFromWeatherSearch);
     QVERIFY(Run({WeatherWorkerJob::Search({0, 99, 0, 99999, QStringLiteral("TS"), QString()}),
                  WeatherWorkerJob::Search({0, 99, 0, 99999, QStringLiteral("SHRA TS"), QString()})}));
-    QTRY_COMPARE(found.count(), 4);
+    QTRY_COMPARE(Matches(found).size(), 4);
     QStringList first;
     for (int i = 0; i < 3; ++i) {
-        first << found.at(i).at(0).toString().left(4);
+        first << Matches(found).at(i).left(4);
     }
     first.sort();
     QCOMPARE(first, (QStringList{"EDDF", "EDDM", "EGLL"}));
-    QCOMPARE(found.at(3).at(0).toString().left(4), QStringLiteral("EGLL"));
+    QCOMPARE(Matches(found).at(3).left(4), QStringLiteral("EGLL"));
 }
 
 void TestWeatherWorker::fsuipcStationList_data()
