@@ -124,8 +124,16 @@ void Controller::MakeConnectionWorker()
 void Controller::MakeWeatherWorker()
 {
     m_weather = new WeatherWrapper(this);
-    // "Deactivate Grib": the winds come from the surface reports only.
-    m_weather->SetUpperAirOff([settings = m_settings] { return settings->getGribOff(); });
+    // "Deactivate Grib": the winds come from the surface reports only. A switch of it, whichever door
+    // made it (the settings dialog, a profile), changes what every look-up answers: the weather in
+    // use changed, so the simulator gets it with the next tick and every view follows it.
+    m_weather->SetUpperAirOff(m_settings->getGribOff());
+    connect(m_settings, &Settings::valueChanged, this, [this](SettingKey key) {
+        if (key != SettingKey::GribOff || !m_weather->SetUpperAirOff(m_settings->getGribOff()))
+            return;
+        m_cycle->NewWeatherInUse(false);
+        ShowUpperAirInUse(m_upperAir->InUseText());
+    });
     connect(m_weather, &WeatherWrapper::sigProgress, this,
             qOverload<qlonglong, qlonglong, QString>(&Controller::OnProgressBar), Qt::QueuedConnection);
     connect(m_weather, &WeatherWrapper::sigDebugString, this, qOverload<QString, int>(&Controller::OnDebugString),
@@ -148,7 +156,7 @@ void Controller::MakeWeatherWorker()
             Qt::QueuedConnection);
     // The search dialogs hear of matches and of the search's end from the controller. Matches
     // come queued from the worker's thread, ahead of the end of their job.
-    connect(m_weatherWorker, &WeatherWorker::sigMetarFromWeatherSearch, this, &Controller::sigWeatherSearchMetar);
+    connect(m_weatherWorker, &WeatherWorker::sigMetarsFromWeatherSearch, this, &Controller::sigWeatherSearchMetars);
     connect(m_weatherWorker, &WeatherWorker::sigFinishedJob, this, [this](int job, QString, int) {
         if (job != WeatherWorkerJob::JobWeatherSearch)
             return;
@@ -219,10 +227,16 @@ void Controller::MakeUpperAir()
     connect(m_upperAir, &UpperAirFetcher::sigDownloadError, this, &Controller::OnDownloadError, Qt::DirectConnection);
     // A newer file of the upper air's source: the next tick sends it, and the direct wind takes it.
     connect(m_upperAir, &UpperAirFetcher::sigUpperAirReplaced, this, [this] { m_cycle->NewWeatherInUse(false); });
-    connect(m_upperAir, &UpperAirFetcher::sigUpperAirInUse, this, [this](const QString& text) {
-        m_window->LiveData().SetUpperAirInfo(text);
-        m_window->WeatherPanel().SetUpperAirInfo(text);
-    });
+    connect(m_upperAir, &UpperAirFetcher::sigUpperAirInUse, this, &Controller::ShowUpperAirInUse);
+}
+
+void Controller::ShowUpperAirInUse(const QString& text)
+{
+    // Switched off, none is in use, whatever was fetched before.
+    const QString shown =
+        m_settings->getGribOff() ? QStringLiteral("No upper air in use: it is switched off (\"Deactivate Grib\")") : text;
+    m_window->LiveData().SetUpperAirInfo(shown);
+    m_window->WeatherPanel().SetUpperAirInfo(shown);
 }
 
 void Controller::MakeDownloads()

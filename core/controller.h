@@ -136,8 +136,8 @@ signals:
     void sigFinishJobForAircraftEditor(const ConnectJobResult& result);
     // Spelled out: the type is registered by its full name.
     void sigIsConnected(connection::InterfaceType interfaceType);
-    // The weather search's matches, one METAR text each, and its end (weather job 16).
-    void sigWeatherSearchMetar(QString metar);
+    // The weather search's matches, METAR texts in batches, and its end (weather job 16).
+    void sigWeatherSearchMetars(QStringList metars);
     void sigWeatherSearchFinished();
     // A recorded flight could not be saved and is kept (kept > 0), or the kept ones are saved now:
     // the words for the user; the window offers another folder while flights are kept.
@@ -285,6 +285,9 @@ private:
     void TickSoon();
     // The direct wind steps at once on its new base weather, so that it changes with the frame.
     void StepWindOnNewBase();
+    // The Data dock's and the METAR panel's words on the upper air in use (UpperAirFetcher's
+    // InUseText), or that it is switched off.
+    void ShowUpperAirInUse(const QString& text);
     // GUI thread: publishes the history controller's state to the upper-air downloads, which may
     // run on the weather worker's thread; the history tells each change of its modes or time.
     void PublishUpperAirState();

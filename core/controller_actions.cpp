@@ -40,8 +40,11 @@ void Controller::OnGetMetarClicked(QString icao)
                 .arg(wanted));
         return;
     }
+    // From now on the panel shows this station's weather, also after the weather in use changed.
+    m_nearestWeather->StationAsked(wanted);
     const auto searchStation = [this, icao, wanted] {
         m_window->WeatherPanel().MarkMetarRequest(icao, true);
+        m_nearestWeather->StationSearched(wanted);
         m_weatherWorker->AddJob(WeatherWorkerJob::WithAircraft(WeatherWorkerJob::JobNearestWeatherStation, wanted,
                                                                GetAircraftData(), wanted));
         m_weatherWorker->start();

@@ -20,6 +20,9 @@
 #include "recorder/recorderworker.h"
 #include "services/job.h"
 #include "weather/weatherjobresult.h"
+#include "weather/weatherworker.h"
+#include "weather/weatherworkerjob.h"
+#include "weather/weatherwrapper.h"
 
 std::function<void(const QString& text, int level)> Controller::LogAsOwn()
 {
@@ -70,8 +73,17 @@ void Controller::MakeNearestWeatherResults()
     parts.log = LogAsOwn();
     parts.stationChanged = [this] { TickSoon(); };
     parts.baseWeatherTaken = [this] { StepWindOnNewBase(); };
+    parts.lookUpStation = [this](const QString& icao) {
+        m_nearestWeather->StationSearched(icao);
+        m_weatherWorker->AddJob(WeatherWorkerJob::StationInStores(icao, GetAircraftData()));
+        m_weatherWorker->start();
+    };
     m_nearestWeather = std::make_unique<NearestWeatherResults>(parts);
     m_nearestWeather->Register(m_weatherHandlers);
+    // The METAR panel follows every change of the weather in use, whoever made it and on whichever
+    // thread.
+    connect(m_weather, &WeatherWrapper::sigReportsChanged, this,
+            [this](quint64 version) { m_nearestWeather->WeatherInUseChanged(version); }, Qt::QueuedConnection);
 }
 
 void Controller::MakeConnectionResults()

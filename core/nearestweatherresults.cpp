@@ -36,7 +36,7 @@ NearestWeatherResults::NearestWeatherResults(Parts parts)
     : m_panel(parts.panel), m_status(parts.status), m_settings(parts.settings), m_connectWorker(parts.connection),
       m_weather(parts.stores), m_downloads(parts.downloads), m_directWind(parts.directWind), m_aircraft(parts.aircraft),
       m_cycle(parts.cycle), m_log(std::move(parts.log)), m_stationChanged(std::move(parts.stationChanged)),
-      m_baseWeatherTaken(std::move(parts.baseWeatherTaken))
+      m_baseWeatherTaken(std::move(parts.baseWeatherTaken)), m_lookUpStation(std::move(parts.lookUpStation))
 {
 }
 
@@ -88,6 +88,28 @@ void NearestWeatherResults::Connected()
     m_lastShownMetar.clear();
 }
 
+void NearestWeatherResults::StationAsked(const QString& icao)
+{
+    m_panelStation = icao;
+    m_panelSearchWaits = true;
+}
+
+void NearestWeatherResults::StationSearched(const QString& icao)
+{
+    m_panelStation = icao;
+    m_panelSearchWaits = false;
+    // The search reads the weather in use after this: every change up to now is in what it finds.
+    m_panelVersion = m_weather->ReportsVersion();
+}
+
+void NearestWeatherResults::WeatherInUseChanged(quint64 version)
+{
+    if (m_connectWorker->IsConnected() || m_panelSearchWaits || m_panelStation.isEmpty() ||
+        version <= m_panelVersion || !m_lookUpStation)
+        return;
+    m_lookUpStation(m_panelStation);
+}
+
 void NearestWeatherResults::TellAgeInUse(const aviation::weather::Metar& metar)
 {
     const WeatherAge age = m_downloads->PastWeatherInUse() ? WeatherAge() : WeatherAge::Of(metar);
@@ -128,6 +150,7 @@ void NearestWeatherResults::ShowNearestWeather(int error, NearestReports last)
         m_noUpperAirSaid = false;
     // Missing upper air leaves the surface weather that was found the weather here.
     if (error != WeatherWorkerJob::NoError && error != WeatherWorkerJob::NoGribsFound) {
+        m_panelStation.clear();
         DisplayMetar(NoWeather());
         TellAgeInUse(NoWeather());
         TellStation(QString());
@@ -143,6 +166,9 @@ void NearestWeatherResults::ShowNearestWeather(int error, NearestReports last)
     if (synopDistance < 50)
         metar.SetSynopVisibility(synop.GetVisibility());
 
+    // Without a simulator the panel goes on to show the weather in use at the nearest METAR's
+    // airport.
+    m_panelStation = metarPlaced ? WStringToQString(metar.GetICAO()) : QString();
     // The rule the weather sent to the simulator follows too, so both name the same report.
     const bool synopTaken = UseReportAt(m_aircraft->Aircraft().position, metar, synop);
     if (!synopTaken && !metarPlaced)
@@ -170,6 +196,8 @@ void NearestWeatherResults::TellStation(const QString& station)
 
 void NearestWeatherResults::ShowStationWeather(const QString& icao, int error, NearestReports last)
 {
+    // Its weather follows from now on, also while there is none.
+    m_panelStation = icao;
     if (error == WeatherWorkerJob::NoWeather) {
         DisplayMetar(NoWeather());
         return;
@@ -192,7 +220,9 @@ void NearestWeatherResults::ShowStationWeather(const QString& icao, int error, N
         else if (synopDistance < 50)
             metar.SetSynopVisibility(synop.GetVisibility());
     }
-    if (error != WeatherWorkerJob::NoError)
+    // No upper air is what the user asked for while it is switched off.
+    const bool upperAirOff = error == WeatherWorkerJob::NoGribsFound && m_settings->getGribOff();
+    if (error != WeatherWorkerJob::NoError && !upperAirOff)
         m_log(QStringLiteral("(WeatherWorker) - Error: %1 - %2").arg(error).arg(WeatherWorker::GetErrorText(error)), 2);
     const bool metarPlaced = metar.GetLatitude() != 0.0 || metar.GetLongitude() != 0.0;
     DisplayMetar(metarPlaced ? metar : NoWeather());

@@ -48,6 +48,9 @@ public:
         std::function<void()> stationChanged;
         // The direct wind has its new base weather: it steps on it at once.
         std::function<void()> baseWeatherTaken;
+        // Looks the station up again in the weather in use, for the METAR panel (StationSearched
+        // follows as the search is queued).
+        std::function<void(const QString& icao)> lookUpStation;
     };
 
     // None of the parts is owned.
@@ -59,6 +62,15 @@ public:
     void DisplayMetar(aviation::weather::Metar metar);
     // A connect, a reconnect too: the simulator has not been shown the METAR in use yet.
     void Connected();
+    // The METAR panel follows the weather in use: the user asked for the station's weather (Get
+    // Metar), its search waits for the upper air there; the search of the station was queued now.
+    void StationAsked(const QString& icao);
+    void StationSearched(const QString& icao);
+    // The weather in use changed (WeatherWrapper::ReportsVersion moved on to version): the panel
+    // shows its station's reports from it. With a simulator connected the update that follows the
+    // change brings them with its own search; without one, the station is looked up again, once
+    // for every change its last search did not see.
+    void WeatherInUseChanged(quint64 version);
     // The status bar's words on the age of the weather in use at the aircraft once it is outdated;
     // empty while it is fresh.
     QString OutdatedText() const { return m_outdatedInUse; }
@@ -85,6 +97,7 @@ private:
     Log m_log;
     std::function<void()> m_stationChanged;
     std::function<void()> m_baseWeatherTaken;
+    std::function<void(const QString& icao)> m_lookUpStation;
 
     // The METAR text the simulator was shown last on this connection; empty after a connect.
     QString m_lastShownMetar;
@@ -94,4 +107,10 @@ private:
     // logged (station and time).
     QString m_outdatedInUse;
     QString m_outdatedSaid;
+    // The station whose reports the panel shows (the one asked for last, or the nearest METAR's),
+    // the version of the weather in use when its search was queued, and whether a search asked
+    // for waits for its upper air.
+    QString m_panelStation;
+    quint64 m_panelVersion = 0;
+    bool m_panelSearchWaits = false;
 };

@@ -126,11 +126,13 @@ struct AircraftRecordPayload
 {
     std::shared_ptr<const aviation::structs::AircraftData> aircraft;
     QString place;
+    // The job looks in the weather in use only: where no upper air is stored, none is downloaded.
+    bool storesOnly = false;
 
     // The same record, not merely equal values.
     bool operator==(const AircraftRecordPayload& other) const
     {
-        return aircraft == other.aircraft && place == other.place;
+        return aircraft == other.aircraft && place == other.place && storesOnly == other.storesOnly;
     }
 };
 

@@ -127,6 +127,7 @@ Settings::Settings(const QString& fileName, Environment environment, QObject* pa
     : QObject(parent), m_environment(std::move(environment)), m_credentialReply(std::make_shared<CredentialReply>())
 {
     m_credentialReply->settings = this;
+    qRegisterMetaType<SettingKey>();
     if (!m_environment.credentials) {
         m_environment.credentials = std::make_shared<KeychainCredentialStore>();
     }
@@ -256,6 +257,7 @@ void Settings::load(const QString& fileName)
     }
     QStringList notRead;
     QHash<QString, QString> credentialsInFile;
+    std::vector<SettingKey> changed;
     {
         QMutexLocker lock(&m_mutex);
         m_currentFile = path;
@@ -280,7 +282,10 @@ void Settings::load(const QString& fileName)
                 }
                 continue;
             }
+            const QVariant before = m_values[i];
             const QString warning = readKey(key);
+            if (m_values[i] != before)
+                changed.push_back(key);
             if (!warning.isEmpty()) {
                 problems << warning;
                 notRead << name;
@@ -341,6 +346,13 @@ void Settings::load(const QString& fileName)
     if (mainFile) {
         loadCredentials(credentialsInFile);
     }
+    tellChanged(changed);
+}
+
+void Settings::tellChanged(const std::vector<SettingKey>& keys)
+{
+    for (const SettingKey key : keys)
+        emit valueChanged(key);
 }
 
 QString Settings::lastGoodCopyPath(const QString& path) const
@@ -575,6 +587,7 @@ void Settings::loadCredentials(const QHash<QString, QString>& inFile)
 
 void Settings::applyCredentials(const std::vector<CredentialRead>& reads, const QHash<QString, QString>& inFile)
 {
+    std::vector<SettingKey> changed;
     for (const CredentialRead& read : reads) {
         std::optional<QString> token;
         switch (read.result) {
@@ -602,10 +615,13 @@ void Settings::applyCredentials(const std::vector<CredentialRead>& reads, const 
         if (m_revisions[index] != read.revision) {
             continue;
         }
+        if (m_values[index] != *token)
+            changed.push_back(read.key);
         m_values[index] = *token;
         ++m_revisions[index];
         m_tokenKnown[index] = true;
     }
+    tellChanged(changed);
 }
 
 void Settings::storeCredentials(const QString& fileName)
@@ -846,13 +862,19 @@ Settings::Values Settings::currentValues() const
 
 void Settings::restoreValues(const Values& values)
 {
-    QMutexLocker lock(&m_mutex);
-    for (int i = 0; i < SettingKeyCount; ++i) {
-        if (SettingInfo(static_cast<SettingKey>(i)).type == SettingType::Credential || m_values[i] == values.values[i])
-            continue;
-        m_values[i] = values.values[i];
-        ++m_revisions[i];
+    std::vector<SettingKey> changed;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (int i = 0; i < SettingKeyCount; ++i) {
+            const SettingKey key = static_cast<SettingKey>(i);
+            if (SettingInfo(key).type == SettingType::Credential || m_values[i] == values.values[i])
+                continue;
+            m_values[i] = values.values[i];
+            ++m_revisions[i];
+            changed.push_back(key);
+        }
     }
+    tellChanged(changed);
 }
 
 QStringList Settings::getProfileList() const
@@ -870,14 +892,20 @@ QVariant Settings::value(SettingKey key) const
 
 void Settings::setValue(SettingKey key, const QVariant& value)
 {
-    QMutexLocker lock(&m_mutex);
-    const int index = static_cast<int>(key);
-    m_values[index] = value;
-    ++m_revisions[index];
-    // A token set by the user or the program is the one to store.
-    if (SettingInfo(key).type == SettingType::Credential) {
-        m_tokenKnown[index] = true;
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        const int index = static_cast<int>(key);
+        changed = m_values[index] != value;
+        m_values[index] = value;
+        ++m_revisions[index];
+        // A token set by the user or the program is the one to store.
+        if (SettingInfo(key).type == SettingType::Credential) {
+            m_tokenKnown[index] = true;
+        }
     }
+    if (changed)
+        emit valueChanged(key);
 }
 
 QString Settings::liveValue(const QString& key, const QString& fallback) const

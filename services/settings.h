@@ -148,6 +148,10 @@ signals:
     void sigCredentialsLoaded();
     // A profile file was created: lists of profiles are out of date.
     void profileFilesChanged();
+    // The value in use of that key changed, whatever changed it (a setter, a file or profile read,
+    // a dialog's values put back, a token that came). Emitted on the thread that changed it, the
+    // lock given back; a receiver on another thread connects queued.
+    void valueChanged(SettingKey key);
 
 public:
 
@@ -421,6 +425,8 @@ private:
     // then runs on this object's thread.
     void runCredentialCall(std::function<std::function<void()>()> call);
     void chooseWeatherServer();
+    // Tells of the values changed, once no lock of the caller's is held.
+    void tellChanged(const std::vector<SettingKey>& keys);
 
     mutable QRecursiveMutex m_mutex;
     // The current file (the last one loaded or saved) and what it holds.

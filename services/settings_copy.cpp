@@ -96,6 +96,7 @@ int Settings::restoreLostValues()
 {
     int restored = 0;
     bool profile = false;
+    std::vector<SettingKey> changed;
     {
         QMutexLocker lock(&m_mutex);
         for (auto it = m_lost.constBegin(); it != m_lost.constEnd(); ++it) {
@@ -111,12 +112,15 @@ int Settings::restoreLostValues()
             // One set since the start is the newer choice.
             if (SettingText(*it->key, m_values[index]) != SettingText(*it->key, it->inUse))
                 continue;
+            if (m_values[index] != it->copy)
+                changed.push_back(*it->key);
             m_values[index] = it->copy;
             ++m_revisions[index];
             ++restored;
             profile = profile || *it->key == SettingKey::Profile;
         }
     }
+    tellChanged(changed);
     if (profile)
         readChosenProfile();
     return restored;

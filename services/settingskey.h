@@ -98,6 +98,8 @@ enum class SettingKey : int {
     Language,
     Count
 };
+// Carried by Settings::valueChanged, also queued to another thread.
+Q_DECLARE_METATYPE(SettingKey)
 
 constexpr int SettingKeyCount = static_cast<int>(SettingKey::Count);
 

@@ -25,6 +25,9 @@ DlgWeatherSearch::DlgWeatherSearch(Controller* owner, QWidget* parent)
     connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(ui->pushButton_searchWeather, &QPushButton::clicked, this, &DlgWeatherSearch::OnPushButtonSearchWeather);
     connect(ui->listWidget_metars, &QWidget::customContextMenuRequested, this, &DlgWeatherSearch::showContextMenu);
+    // Every match is one line: the list lays out tens of thousands without measuring each again
+    // whenever more come.
+    ui->listWidget_metars->setUniformItemSizes(true);
     connect(ui->spinBox_minWindSpeed, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
         if (value > ui->spinBox_maxWindSpeed->value()) {
             ui->spinBox_maxWindSpeed->setValue(value + 5);
@@ -122,9 +125,9 @@ void DlgWeatherSearch::OnPushButtonSearchWeather()
     emit sigStartWeatherSearch();
 }
 
-void DlgWeatherSearch::OnAddMetarToList(QString metarText)
+void DlgWeatherSearch::OnAddMetarsToList(const QStringList& metars)
 {
-    ui->listWidget_metars->addItem(metarText);
+    ui->listWidget_metars->addItems(metars);
 }
 
 void DlgWeatherSearch::OnFinishedWeatherSearch()

@@ -42,7 +42,8 @@ signals:
 public slots:
     void showContextMenu(QPoint p);
     void OnPushButtonSearchWeather();
-    void OnAddMetarToList(QString metarText);
+    // Matches of the search, added at the end of the list in one step.
+    void OnAddMetarsToList(const QStringList& metars);
     void OnFinishedWeatherSearch();
 
 protected:

@@ -66,7 +66,7 @@ void MainWindowDialogs::OpenWeatherSearch()
 {
     auto* dialog = new DlgWeatherSearch(m_controller, m_window);
     Controller* controller = m_controller;
-    connect(controller, &Controller::sigWeatherSearchMetar, dialog, &DlgWeatherSearch::OnAddMetarToList);
+    connect(controller, &Controller::sigWeatherSearchMetars, dialog, &DlgWeatherSearch::OnAddMetarsToList);
     connect(controller, &Controller::sigWeatherSearchFinished, dialog, &DlgWeatherSearch::OnFinishedWeatherSearch);
     connect(dialog, &DlgWeatherSearch::sigStartWeatherSearch, controller, [controller, dialog] {
         WeatherSearchPayload criteria;

@@ -74,6 +74,7 @@ int WeatherWorker::RunJob(const Job& job, WeatherJobResult& outcome)
     const auto* around = job.getPayload<AircraftRecordPayload>();
     s.aircraft = around && around->aircraft ? *around->aircraft : aviation::structs::AircraftData();
     s.place = around ? around->place : QString();
+    s.storesOnly = around && around->storesOnly;
     int code = WeatherWorkerJob::UnknownJobId;
     if (job.getId() >= WeatherWorkerJob::JobWeatherFsuipcList && job.getId() <= WeatherWorkerJob::JobWeatherFile) {
         s.conversion = ConversionSettings::FromSettings(*m_settings);

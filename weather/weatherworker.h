@@ -73,7 +73,9 @@ signals:
     void sigJobResult(const WeatherJobResult& result);
     void sigFinishedJob(int job, QString jobname, int error);
     void sigFinishedDecodeWeatherData();
-    void sigMetarFromWeatherSearch(QString metar);
+    // The weather search's matches (METAR texts), found since the ones sent before; sent with its
+    // paced progress steps and at its end, before the job's end.
+    void sigMetarsFromWeatherSearch(QStringList metars);
 
 protected:
     void run() override;

@@ -2,10 +2,14 @@
 // through their locked calls; an upper-air fetch runs with no lock held.
 
 #include <QDebug>
+#include <QStringList>
+
+#include <utility>
 
 #include "aviation/station.h"
 #include "services/job.h"
 #include "weather/gribdownloader.h"
+#include "weather/progresspace.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherworker_p.h"
 #include "weather/weatherwrapper.h"
@@ -48,11 +52,11 @@ int WeatherWorker::SearchNearstWeather(const Job& job)
         code = synopFound ? WeatherWorkerJob::NoError : WeatherWorkerJob::NoSynopsFound;
     }
     if (!gribFound) {
-        if (m_grib != nullptr) {
+        if (m_grib != nullptr && !s.storesOnly) {
             // Blocking, with no lock held: the download hands its data to the stores under the lock.
             m_grib->DownloadGrib(place, false);
+            gribFound = m_weather->GetGrib(place, s.last.grib);
         }
-        gribFound = m_weather->GetGrib(place, s.last.grib);
         if (!gribFound) {
             code = WeatherWorkerJob::NoGribsFound;
         }
@@ -81,11 +85,19 @@ int WeatherWorker::NewJobWeatherSearch(const Job& job)
     std::vector<aviation::weather::Metar> metars = m_weather->GetMetars();
     const qlonglong total = static_cast<qlonglong>(metars.size());
     qlonglong i = 0;
+    // Counted through on the bar as the stores count a load, the matches handed over with each step:
+    // over tens of thousands of METARs a signal for each would flood the window's queue.
+    ProgressPace pace;
+    QStringList found;
     for (aviation::weather::Metar& metar : metars) {
         if (Stopping()) {
             break;
         }
-        emit sigProgress(++i, total, QString());
+        if (pace.Sends(++i, total)) {
+            emit sigProgress(i, total, QString());
+            if (!found.isEmpty())
+                emit sigMetarsFromWeatherSearch(std::exchange(found, QStringList()));
+        }
         if (!metar.IsDecoded()) {
             metar.Decode();
         }
@@ -100,7 +112,9 @@ int WeatherWorker::NewJobWeatherSearch(const Job& job)
         if (!prefix.empty() && metar.GetICAO().compare(0, prefix.size(), prefix) != 0) {
             continue;
         }
-        emit sigMetarFromWeatherSearch(QString::fromStdWString(metar.GetRawText()));
+        found << QString::fromStdWString(metar.GetRawText());
     }
+    if (!found.isEmpty())
+        emit sigMetarsFromWeatherSearch(found);
     return WeatherWorkerJob::NoError;
 }

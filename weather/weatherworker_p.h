@@ -32,6 +32,8 @@ struct WeatherWorker::State
     aviation::structs::AircraftData aircraft;
     // The station, destination or theme file the job is about.
     QString place;
+    // The job looks in the stores only (AircraftRecordPayload::storesOnly).
+    bool storesOnly = false;
     // The settings of the running conversion job, taken when it starts.
     ConversionSettings conversion;
     std::vector<NewWeather> fsuipc;

@@ -63,6 +63,13 @@ Job WeatherWorkerJob::WithAircraft(int id, const QString& name, const aviation::
                AircraftRecordPayload{std::make_shared<const aviation::structs::AircraftData>(aircraft), place});
 }
 
+Job WeatherWorkerJob::StationInStores(const QString& icao, const aviation::structs::AircraftData& aircraft)
+{
+    AircraftRecordPayload payload{std::make_shared<const aviation::structs::AircraftData>(aircraft), icao};
+    payload.storesOnly = true;
+    return Job(JobNearestWeatherStation, icao, std::move(payload));
+}
+
 Job WeatherWorkerJob::NearestAt(double latitude, double longitude)
 {
     const QString name = QString::number(latitude, 'g', QLocale::FloatingPointShortest) + QLatin1Char(',') +

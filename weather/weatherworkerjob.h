@@ -64,4 +64,7 @@ struct WeatherWorkerJob
     // destination or theme file it is about.
     static Job WithAircraft(int id, const QString& name, const aviation::structs::AircraftData& aircraft,
                             const QString& place);
+    // Job 14 for the station, looking in the weather in use only (no upper air is downloaded): a
+    // view shows the station's reports again after the weather in use changed.
+    static Job StationInStores(const QString& icao, const aviation::structs::AircraftData& aircraft);
 };

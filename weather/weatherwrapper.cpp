@@ -1,6 +1,5 @@
 #include "weather/weatherwrapper.h"
 
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -69,19 +68,11 @@ WeatherWrapper::~WeatherWrapper() = default;
 
 void WeatherWrapper::NotifyProgress(int value, int total, const std::wstring& text)
 {
-    // A bundle of tens of thousands of reports counts every tenth line. Sent each time, the steps
-    // would queue up by thousands on the window's thread, which would then hold still handling
-    // them and freeing their texts, made here on the loading thread (its allocator's lock held by
-    // this thread's load). The bar shows no more than a step in a while anyway; its start and end
-    // always go.
-    if (value > 0 && value < total) {
-        const qint64 now = QDeadlineTimer::current().deadline();
-        qint64 sent = m_progressSentMs.load();
-        do {
-            if (sent >= 0 && now - sent < kProgressStepMs)
-                return;
-        } while (!m_progressSentMs.compare_exchange_weak(sent, now));
-    }
+    // A bundle of tens of thousands of reports counts every tenth line; the window's thread would
+    // also free their texts, made here on the loading thread (its allocator's lock held by this
+    // thread's load). The bar shows no more than a step in a while anyway.
+    if (!m_progressPace.Sends(value, total))
+        return;
     emit sigProgress(qint64(value), qint64(total), WStringToQString(text));
 }
 
@@ -327,7 +318,7 @@ bool WeatherWrapper::NearestMetar(const aviation::Position& position, aviation::
 
 bool WeatherWrapper::NearestGrib(const aviation::Position& position, aviation::weather::Grib& out)
 {
-    if (m_upperAirOff && m_upperAirOff()) {
+    if (m_upperAirOff) {
         out = aviation::weather::Grib();
         return false;
     }
@@ -378,10 +369,15 @@ int WeatherWrapper::ReplaceGribs(const QString& text)
     return reports;
 }
 
-void WeatherWrapper::SetUpperAirOff(std::function<bool()> off)
+bool WeatherWrapper::SetUpperAirOff(bool off)
 {
     QMutexLocker lock(&m_lock);
-    m_upperAirOff = std::move(off);
+    if (m_upperAirOff == off)
+        return false;
+    m_upperAirOff = off;
+    // Every look-up answers otherwise from now on: the weather in use changed.
+    Changed(lock);
+    return true;
 }
 
 WeatherWrapper::ReportsFound WeatherWrapper::GetReports(const aviation::Position& position,

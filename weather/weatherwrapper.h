@@ -16,6 +16,7 @@
 #include "aviation/metarlist.h"
 #include "aviation/weathermanager.h"
 #include "services/settingsweather.h"
+#include "weather/progresspace.h"
 
 class QAirport;
 class StagedWeather;
@@ -42,7 +43,7 @@ public:
     // Store hooks, public so that other parts can log through the facade. A load's steps between
     // its start and its end reach the signal at most once every kProgressStepMs, whatever its size.
     void NotifyProgress(int value, int total, const std::wstring& text) override;
-    static constexpr qint64 kProgressStepMs = 50;
+    static constexpr qint64 kProgressStepMs = ProgressPace::kStepMs;
     void NotifyDebugString(const std::wstring& text, int level) override;
 
     using SectionKind = aviation::weather::WeatherManager::SectionKind;
@@ -98,9 +99,10 @@ public:
     int ReplaceGribs(const QString& text);
     // The upper-air reports text holds, as ReplaceGribs and an upper-air section read them.
     static int UpperAirReportCount(const QString& text);
-    // Asked at each upper-air look-up; true: no upper-air report is handed out, so the winds
-    // come from the surface reports only. Without one the upper air is used.
-    void SetUpperAirOff(std::function<bool()> off);
+    // True: no upper-air report is handed out (the reports stay stored), so the winds come from the
+    // surface reports only; false (as made): the upper air is used. A switch changes what every
+    // look-up answers, so it counts as a change of the reports: false when it was so already.
+    bool SetUpperAirOff(bool off);
     // The three queries for one place, as the planner's weather lookup takes them.
     struct ReportsFound
     {
@@ -152,8 +154,8 @@ public:
     static Newest NewestOf(const std::vector<aviation::weather::Metar>& reports);
 
     // Changes whenever the reports change (a bundle or upper air loaded or adopted, upper air
-    // dropped, SYNOPs purged): what was looked up under another number is no longer the weather in
-    // use. Any thread.
+    // dropped or switched off or on, SYNOPs purged): what was looked up under another number is no
+    // longer the weather in use. Any thread.
     quint64 ReportsVersion() const { return m_reportsVersion.load(); }
 
     // Whether the stores' lock could be taken within waitMs (it is given back at once): lets
@@ -183,10 +185,9 @@ private:
     // Guards the stores (every base's contents); never held across I/O.
     mutable QMutex m_lock;
     std::atomic<quint64> m_reportsVersion{0};
-    // When a step of a load's progress was last sent (monotonic milliseconds; -1 never).
-    std::atomic<qint64> m_progressSentMs{-1};
+    ProgressPace m_progressPace;
     QRandomGenerator m_random;
-    std::function<bool()> m_upperAirOff;
+    bool m_upperAirOff = false;
 };
 
 // New report stores for one bundle, placing reports like the wrapper that staged them; their

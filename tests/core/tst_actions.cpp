@@ -101,6 +101,9 @@ private slots:
     void metarRequest_data();
     void metarRequest();
     void repeatedMetarSentOnce();
+    void panelFollowsWeatherInUse_data();
+    void panelFollowsWeatherInUse();
+    void panelSearchWaitingForUpperAirSearchesOnce();
     void clearWeather_data();
     void clearWeather();
     void sendFlightplan();
@@ -299,6 +302,104 @@ void TestActions::repeatedMetarSentOnce()
     QCOMPARE(ShownTexts(*state).mid(before),
              (QStringList{QString::fromStdWString(first.GetRawText()), QString::fromStdWString(second.GetRawText()),
                           QString::fromStdWString(first.GetRawText())}));
+}
+
+void TestActions::panelFollowsWeatherInUse_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("metar");
+    // The upper-air report the panel's table shows then, by its Frankfurt groups; empty: none.
+    QTest::addColumn<QString>("table");
+
+    const QString frankfurt = QStringLiteral("EDDF 131150Z 24012KT 9999 FEW030 BKN045 08/04 Q1012");
+    const QString later = QStringLiteral("EDDF 131220Z 27015KT 9999 SCT030 07/03 Q1009");
+    QTest::newRow("upper air switched off") << "off" << frankfurt << "";
+    QTest::newRow("upper air switched on") << "on" << frankfurt << "99012 08224 24012";
+    QTest::newRow("upper air replaced") << "replaced" << frankfurt << "99012 08224 31020";
+    QTest::newRow("new METARs") << "metars" << later << "99012 08224 24012";
+}
+
+// Without a simulator, the METAR panel shows the station asked for with the weather in use: when
+// that changes (the upper air switched off or on, a newer upper-air file, new METARs), the station
+// is looked up again, once, in the stores only, and the planner is told too.
+void TestActions::panelFollowsWeatherInUse()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, metar);
+    QFETCH(QString, table);
+
+    testsupport::FixedClock clock(2026, 12, 13, 12, 30);
+    ControllerRig rig(Ini());
+    QVERIFY(rig.WaitForStart());
+    rig.settings->setGribOff(change == QLatin1String("on"));
+    const QString upperAir = Section(QStringLiteral("upperair_section.txt"));
+    rig.LoadWeather(QStringLiteral("EDDF 131150Z 24012KT 9999 FEW030 BKN045 08/04 Q1012\n"
+                                   "EDDM 131150Z 26008KT 9999 SCT035 06/02 Q1014\n"),
+                    QString(), upperAir);
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(rig.controller);
+    QSignalSpy jobs(ControllerTestAccess::GetWeatherWorker(rig.controller), &WeatherWorker::sigFinishedJob);
+    rig.controller->OnGetMetarClicked(QStringLiteral("eddf"));
+    QVERIFY(rig.Settle());
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(rig.ShownMetar(), QStringLiteral("EDDF 131150Z 24012KT 9999 FEW030 BKN045 08/04 Q1012"));
+    const quint64 version = stores->ReportsVersion();
+    const int plannerTold = rig.view->CountOf(QStringLiteral("PlannerWeatherChanged"));
+    const int requests = rig.server.requestCount();
+
+    if (change == QLatin1String("off") || change == QLatin1String("on")) {
+        rig.settings->setGribOff(change == QLatin1String("off"));
+    } else if (change == QLatin1String("replaced")) {
+        QString newer = upperAir;
+        newer.replace(QStringLiteral("99012 08224 24012"), QStringLiteral("99012 08224 31020"));
+        QVERIFY(stores->ReplaceGribs(newer) > 0);
+    } else {
+        stores->Initialize(metar + QLatin1Char('\n'), WeatherWrapper::SectionKind::Metar);
+    }
+    QVERIFY(rig.Settle());
+
+    QVERIFY(stores->ReportsVersion() != version);
+    QVERIFY(rig.view->CountOf(QStringLiteral("PlannerWeatherChanged")) > plannerTold);
+    QCOMPARE(jobs.size(), 2);
+    QCOMPARE(jobs.last().at(0).toInt(), int(WeatherWorkerJob::JobNearestWeatherStation));
+    QCOMPARE(jobs.last().at(1).toString(), QStringLiteral("EDDF"));
+    QCOMPARE(rig.ShownMetar(), metar);
+    const QString shownTable = rig.view->upperAirTables.last();
+    if (table.isEmpty())
+        QVERIFY2(shownTable.isEmpty(), qPrintable(shownTable));
+    else
+        QVERIFY2(shownTable.contains(table), qPrintable(shownTable));
+    // Looked up in the stores: nothing downloaded, the request field as the user left it.
+    QCOMPARE(rig.server.requestCount(), requests);
+    QCOMPARE(rig.view->CountOf(QStringLiteral("MarkMetarRequest")), 1);
+    // No upper air while it is switched off is no error.
+    QVERIFY2(rig.view->LinesWith(QStringLiteral("(WeatherWorker) - Error: 9")).isEmpty(),
+             qPrintable(rig.view->Texts().join(QLatin1Char('\n'))));
+
+    // Nothing changed since: no further lookup.
+    QVERIFY(rig.Settle());
+    QCOMPARE(jobs.size(), 2);
+}
+
+// A station asked for where no upper air is stored waits for its download; the download's arrival
+// changes the weather in use, but the search that follows already sees it: one search.
+void TestActions::panelSearchWaitingForUpperAirSearchesOnce()
+{
+    testsupport::FixedClock clock(2026, 12, 13, 12, 30);
+    ControllerRig rig(Ini());
+    QVERIFY(rig.WaitForStart());
+    rig.server.serveFixture(QStringLiteral("/get_gribv3.php"), QStringLiteral("weather/upperair_section.txt"));
+    rig.LoadWeather(QStringLiteral("EDDF 131150Z 24012KT 9999 FEW030 BKN045 08/04 Q1012\n"));
+    QVERIFY(rig.Settle());
+    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(rig.controller);
+    const quint64 version = stores->ReportsVersion();
+    QSignalSpy jobs(ControllerTestAccess::GetWeatherWorker(rig.controller), &WeatherWorker::sigFinishedJob);
+
+    rig.controller->OnGetMetarClicked(QStringLiteral("EDDF"));
+    QTRY_COMPARE_WITH_TIMEOUT(jobs.size(), 1, 20000);
+    QVERIFY(rig.Settle());
+    QVERIFY(stores->ReportsVersion() != version);
+    QCOMPARE(jobs.size(), 1);
+    QVERIFY(rig.view->upperAirTables.last().contains(QStringLiteral("99012 08224 24012")));
 }
 
 void TestActions::clearWeather_data()

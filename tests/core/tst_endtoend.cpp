@@ -38,6 +38,8 @@
 #include "services/settings.h"
 #include "services/simulatorids.h"
 #include "services/stringhelpers.h"
+#include "weather/weatherworker.h"
+#include "weather/weatherworkerjob.h"
 #include "weather/weatherwrapper.h"
 #include "support/bridgepeer.h"
 #include "support/controllerrig.h"
@@ -214,6 +216,23 @@ quint16 SetUpXPlane12(WeatherRoad& road, BridgePeer& peer)
     peer.SetSimulator(SimulatorId::XPlane12, QStringLiteral("X-Plane 12"), InterfaceType::Bridge,
                       QStringLiteral("Nimbrava Bridge"));
     return udpPort;
+}
+
+// X-Plane 12 with the direct wind behind the bridge peer, run to the update and the tick after it,
+// which sets the direct wind's layers (its base weather came with the first tick).
+bool FlyXPlane12WithDirectWind(WeatherRoad& road, BridgePeer& peer)
+{
+    const quint16 udpPort = SetUpXPlane12(road, peer);
+    return road.rig.settings->getFsWindDwc() &&
+           road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }) &&
+           road.Tick();
+}
+
+// What the last message of that kind the peer received carries; empty when none came.
+QString LastReceived(const BridgePeer& peer, int msgId)
+{
+    const QList<BridgeMessage> messages = peer.Received(msgId);
+    return messages.isEmpty() ? QString() : QString::fromStdString(messages.last().GetDataString());
 }
 
 // The road through the bridge runs to the update, the aircraft coming as one datagram.
@@ -440,6 +459,7 @@ private slots:
     void newWeatherInUseSentAtOnce_data();
     void newWeatherInUseSentAtOnce();
     void failedPickKeepsTheWeatherInUse();
+    void upperAirSwitchSentAtOnce();
     void weatherFollowsTheNearestStation_data();
     void weatherFollowsTheNearestStation();
     void flightIsRecorded_data();
@@ -1006,16 +1026,9 @@ void TestEndToEnd::failedPickKeepsTheWeatherInUse()
 {
     BridgePeer peer;
     WeatherRoad road(InterfaceType::Bridge, 0);
-    const quint16 udpPort = SetUpXPlane12(road, peer);
     ControllerRig& rig = road.rig;
-    QVERIFY(rig.settings->getFsWindDwc());
-    QVERIFY(road.RunToUpdate([&] { return peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort); }));
-    // The direct wind's base weather came with the first tick; this one sets its layers.
-    QVERIFY(road.Tick());
-    const auto lastOf = [&peer](int msgId) {
-        const QList<BridgeMessage> messages = peer.Received(msgId);
-        return messages.isEmpty() ? QString() : QString::fromStdString(messages.last().GetDataString());
-    };
+    QVERIFY(FlyXPlane12WithDirectWind(road, peer));
+    const auto lastOf = [&peer](int msgId) { return LastReceived(peer, msgId); };
     const QString frameBefore = lastOf(28);
     const QString windBefore = lastOf(13);
     QVERIFY(!frameBefore.isEmpty());
@@ -1060,6 +1073,63 @@ void TestEndToEnd::failedPickKeepsTheWeatherInUse()
     QCOMPARE(lastOf(13), windBefore);
     QVERIFY(!ControllerTestAccess::GetHistory(rig.controller)->IsHistoryWeather());
     QVERIFY(!pastUpperAirAsked());
+}
+
+// "Deactivate Grib" switched in flight changes the weather in use: the next tick sends X-Plane the
+// frame and the direct wind without the winds aloft, and switched back, with them as before. The
+// panel's table follows through the update's own search (the switch asks for no search of its
+// own), its line on the upper air in use at once.
+void TestEndToEnd::upperAirSwitchSentAtOnce()
+{
+    BridgePeer peer;
+    WeatherRoad road(InterfaceType::Bridge, 0);
+    ControllerRig& rig = road.rig;
+    QVERIFY(FlyXPlane12WithDirectWind(road, peer));
+    const auto lastOf = [&peer](int msgId) { return LastReceived(peer, msgId); };
+    // The speeds of the frame's wind layers above its surface layer; -1: not given.
+    const auto speedsAloft = [](const QString& frame) {
+        const QString layers = frame.section(QStringLiteral("WindLayer{"), 1).section(QLatin1Char('}'), 0, 0);
+        QSet<QString> speeds;
+        for (const QString& layer : layers.split(QLatin1Char('|'), Qt::SkipEmptyParts).mid(1))
+            speeds << layer.section(QLatin1Char(':'), 2, 2);
+        return speeds;
+    };
+    const QString frameWith = lastOf(28);
+    const QString windWith = lastOf(13);
+    const QString tableWith = rig.view->upperAirTables.last();
+    const QString infoWith = rig.view->upperAirInfos.last();
+    QVERIFY2(infoWith.startsWith(QStringLiteral("Upper air of ")), qPrintable(infoWith));
+    QVERIFY2(speedsAloft(frameWith).contains(QStringLiteral("60")), qPrintable(frameWith));
+    QVERIFY(!tableWith.isEmpty());
+    QSignalSpy jobs(ControllerTestAccess::GetWeatherWorker(rig.controller), &WeatherWorker::sigFinishedJob);
+    const auto searches = [&jobs](int job) {
+        int count = 0;
+        for (const QList<QVariant>& end : jobs)
+            count += end.at(0).toInt() == job ? 1 : 0;
+        return count;
+    };
+
+    for (const bool off : {true, false}) {
+        const int frames = peer.Received(28).size();
+        jobs.clear();
+        rig.settings->setGribOff(off);
+        QVERIFY(road.Tick());
+        QCOMPARE(peer.Received(28).size(), frames + 1);
+        QCOMPARE(searches(WeatherWorkerJob::JobNearestWeatherStation), 0);
+        QCOMPARE(searches(WeatherWorkerJob::JobNearestMetar), 1);
+        if (off) {
+            QCOMPARE(speedsAloft(lastOf(28)), QSet<QString>{QStringLiteral("-1")});
+            QVERIFY2(lastOf(13) != windWith, qPrintable(lastOf(13)));
+            QCOMPARE(rig.view->upperAirTables.last(), QString());
+            QCOMPARE(rig.view->upperAirInfos.last(),
+                     QStringLiteral("No upper air in use: it is switched off (\"Deactivate Grib\")"));
+        } else {
+            QCOMPARE(lastOf(28), frameWith);
+            QCOMPARE(lastOf(13), windWith);
+            QCOMPARE(rig.view->upperAirTables.last(), tableWith);
+            QCOMPARE(rig.view->upperAirInfos.last(), infoWith);
+        }
+    }
 }
 
 void TestEndToEnd::weatherFollowsTheNearestStation_data()

@@ -206,6 +206,8 @@ private slots:
     void valuesSurviveSaveAndLoad();
     void profileFileGetsOnlyProfileBlock();
     void loadingProfileKeepsApplicationBlock();
+    void changesAreTold_data();
+    void changesAreTold();
     void ownAddresses_data();
     void ownAddresses();
     void fileNameDecidesApplicationBlock_data();
@@ -451,6 +453,58 @@ void TestSettings::loadingProfileKeepsApplicationBlock()
     QCOMPARE(settings->getRecorderEnable(), true);
     QCOMPARE(settings->getExportMetarFile(), QString("/tmp/export/"));
     QCOMPARE(settings->getWorkFolder(), home.workFolder());
+}
+
+// Whatever changes a value in use tells of it, once, and only of values that changed: what follows a
+// setting (the upper-air switch) learns of it from every door.
+void TestSettings::changesAreTold_data()
+{
+    QTest::addColumn<QString>("door");
+    // What is told besides the switch.
+    QTest::addColumn<QList<int>>("alsoTold");
+    QTest::newRow("setter") << "setter" << QList<int>();
+    QTest::newRow("profile chosen") << "profile" << QList<int>{int(SettingKey::Profile)};
+    QTest::newRow("dialog cancelled") << "restore" << QList<int>();
+}
+
+void TestSettings::changesAreTold()
+{
+    QFETCH(QString, door);
+    QFETCH(QList<int>, alsoTold);
+    TemporaryHome home;
+    auto settings = MakeSettings("nimbrava.ini");
+    settings->setWeatherRange(40);
+    // The profile switches the upper air off and holds the range in use.
+    QVERIFY(home.writeFile(settings->getProfilesFolder() + "noupperair.ini", "[weather]\ngriboff=true\nrange=40\n"));
+    // A cancelled dialog puts back the values from before its opening: the upper air on.
+    const Settings::Values before = settings->currentValues();
+    if (door == QLatin1String("restore"))
+        settings->setGribOff(true);
+    QSignalSpy told(settings.get(), &Settings::valueChanged);
+    const auto change = [&] {
+        if (door == QLatin1String("setter")) {
+            settings->setGribOff(true);
+            settings->setWeatherRange(40);
+        } else if (door == QLatin1String("profile")) {
+            QVERIFY(settings->useProfile("noupperair.ini"));
+        } else {
+            settings->restoreValues(before);
+        }
+    };
+    change();
+    QCOMPARE(settings->getGribOff(), door != QLatin1String("restore"));
+    QList<int> keys;
+    for (const QList<QVariant>& arguments : told)
+        keys << int(arguments.at(0).value<SettingKey>());
+    std::sort(keys.begin(), keys.end());
+    QList<int> wanted = alsoTold << int(SettingKey::GribOff);
+    std::sort(wanted.begin(), wanted.end());
+    QCOMPARE(keys, wanted);
+
+    // The same again changes nothing, and tells nothing.
+    told.clear();
+    change();
+    QCOMPARE(told.count(), 0);
 }
 
 // The stored numbers read as the weather choices they name; the own addresses are asked in one
@@ -900,7 +954,13 @@ void TestSettings::lostValuesRestored()
     QCOMPARE(names, QStringList({"Record flight (recorder/enable)", "url/fileinfo", "weather/range",
                                  "weather/updatetime"}));
     settings->setWeatherUpdateTime(1200);
+    QSignalSpy told(settings.get(), &Settings::valueChanged);
     QCOMPARE(settings->restoreLostValues(), 3);
+    QList<SettingKey> keys;
+    for (const QList<QVariant>& change : told)
+        keys << change.at(0).value<SettingKey>();
+    std::sort(keys.begin(), keys.end());
+    QCOMPARE(keys, (QList<SettingKey>{SettingKey::RecorderEnable, SettingKey::WeatherRange}));
     QVERIFY(settings->getRecorderEnable());
     QCOMPARE(settings->getWeatherRange(), 90);
     QCOMPARE(settings->getWeatherUpdateTime(), 1200);

@@ -1,14 +1,19 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -21,6 +26,7 @@
 #include "support/fixedclock.h"
 #include "support/gribfile.h"
 #include "support/testdata.h"
+#include "ui/mainwidgetweather.h"
 #include "weather/weatherwrapper.h"
 #include "windowstart.h"
 
@@ -153,6 +159,99 @@ QString Said(const Drawn& drawn)
     return text.join(QLatin1Char(' '));
 }
 
+// The program started on the user's own addresses of this computer, serving an easterly then a
+// westerly upper air and Frankfurt overcast then clear; Download WX pressed once, the planner open on
+// a route from Frankfurt to Munich with winds at FL180 and clouds shown. No simulator.
+struct MapRun
+{
+    MapRun() : clock(2026, 12, 13, 12, 30)
+    {
+        const QString gribPath = start.home.workingDirectory() + QStringLiteral("/served.grib2");
+        easterly = UpperAir(gribPath, 45, 20, 30);
+        westerly = UpperAir(gribPath, 270, 30, 40);
+        files.Set(overcast, easterly);
+        start.server.setHandler([this](const HttpRequest& request) { return files.Answer(request); });
+        start.SetIni(QStringLiteral("startup/downloadwx"), false);
+        start.SetIni(QStringLiteral("startup/autoconnect"), false);
+        start.SetIni(QStringLiteral("main/fsmessage"), false);
+        start.SetIni(QStringLiteral("weather/source"), 3);
+        start.SetIni(QStringLiteral("weather/wxservertype"), 3);
+        start.SetIni(QStringLiteral("waather/urlexternmetar"), start.server.url(QStringLiteral("/own/metar")));
+        start.SetIni(QStringLiteral("waather/urlexterngrib"), start.server.url(QStringLiteral("/own/gfs.grib2")));
+        start.SetIni(QStringLiteral("paths/gribconverter"), QStringLiteral(NIMBRAVA_GRIB2CSV));
+        start.SetIni(QStringLiteral("map/maptype"), 0);
+        start.SetIni(QStringLiteral("map/wind"), true);
+    }
+
+    // Started, downloaded, the planner's route and overlays drawn from the first files.
+    bool Open()
+    {
+        if (easterly.isEmpty() || westerly.isEmpty())
+            return false;
+        view = &start.Open();
+        view->show();
+        if (!start.WaitForStartStep())
+            return false;
+        stores = ControllerTestAccess::GetWeatherWrapper(start.controller);
+        download = view->FindAction(QStringLiteral("actionDownload_WX"));
+        download->trigger();
+        if (!QTest::qWaitFor([this] { return stores->GetMetarCount() == 12; }, 30000))
+            return false;
+
+        // The route and both overlays, as the user sets them.
+        view->FindAction(QStringLiteral("actionFlightplanner"))->trigger();
+        planner = view->GetMainWidgetFlightplanner();
+        if (!QTest::qWaitForWindowExposed(planner) ||
+            !QTest::qWaitFor([this] { return planner->GetWorker() && !planner->IsBusy(); }, 20000))
+            return false;
+        for (const char* field : {"lineEdit_dep", "lineEdit_dest"}) {
+            auto* edit = planner->findChild<QLineEdit*>(QLatin1String(field));
+            QTest::keyClicks(edit, QLatin1String(field) == QLatin1String("lineEdit_dep") ? "EDDF" : "EDDM");
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        planner->findChild<QToolButton*>(QStringLiteral("toolButton_createRoute"))->click();
+        if (!QTest::qWaitFor([this] { return planner->GetFlightplan().waypoints.size() == 2 && !planner->IsBusy(); },
+                             10000))
+            return false;
+        auto* levels = planner->findChild<QComboBox*>(QStringLiteral("comboBox_filter_heights"));
+        levels->setCurrentIndex(levels->findText(QStringLiteral("FL180")));
+        if (!QTest::qWaitFor([this] { return !planner->IsBusy(); }, 30000))
+            return false;
+        planner->findChild<QToolButton*>(QStringLiteral("toolButton_clouds"))->click();
+        map = planner->findChild<GraphicViewMap*>();
+        // The grid's first lookup fetched the upper air, whose arrival drew the grid again.
+        return map && QTest::qWaitFor([this] { return Shows(45, KnotsAtFl180(20, 30), overcastCells); }, 30000);
+    }
+
+    // The map has settled and draws barbs of that wind and the clouds by grey.
+    bool Shows(int direction, double knots, const QMap<int, int>& cells) const
+    {
+        const Drawn drawn(*map);
+        return !planner->IsBusy() && !planner->OverlaysStale() && drawn.BarbsShow(direction, knots) &&
+               drawn.cells == cells;
+    }
+
+    testsupport::FixedClock clock;
+    WindowStart start;
+    OwnFiles files;
+    QByteArray easterly;
+    QByteArray westerly;
+    // Around Frankfurt overcast at 800 ft, around Munich scattered; then Frankfurt clear, Munich
+    // broken. Greys: overcast 50, broken 100, scattered 150.
+    const QByteArray overcast =
+        Metars("EDDF 131220Z 24010KT 9999 OVC008 08/03 Q1012", "EDDM 131220Z 26008KT 9999 SCT035 05/00 Q1017");
+    const QByteArray cavok =
+        Metars("EDDF 131250Z 24010KT CAVOK 09/03 Q1012", "EDDM 131250Z 26008KT 9999 BKN015 05/00 Q1017");
+    const QMap<int, int> overcastCells{{50, 16}, {150, 16}};
+    const QMap<int, int> cavokCells{{100, 16}};
+
+    NimbravaView* view = nullptr;
+    WeatherWrapper* stores = nullptr;
+    QAction* download = nullptr;
+    MainWidgetFlightplanner* planner = nullptr;
+    GraphicViewMap* map = nullptr;
+};
+
 } // namespace
 
 // The planner's map in the running program, its weather from the user's own addresses on this
@@ -163,76 +262,16 @@ class TestPlannerMapWeather : public QObject
 
 private slots:
     void overlaysFollowEachDownload();
+    void upperAirSwitchAndNewFilesWithoutSimulator();
 };
 
-// Winds at FL180 and clouds on over a route from Frankfurt to Munich; each Download WX brings
-// other upper air and METARs, and the map draws what the download brought, nothing pressed in the
-// planner, also after a zoom and a pan.
+// Each Download WX brings other upper air and METARs, and the map draws what the download brought,
+// nothing pressed in the planner, also after a zoom and a pan.
 void TestPlannerMapWeather::overlaysFollowEachDownload()
 {
-    testsupport::FixedClock clock(2026, 12, 13, 12, 30);
-    WindowStart start;
-    const QString gribPath = start.home.workingDirectory() + QStringLiteral("/served.grib2");
-    const QByteArray easterly = UpperAir(gribPath, 45, 20, 30);
-    const QByteArray westerly = UpperAir(gribPath, 270, 30, 40);
-    QVERIFY(!easterly.isEmpty() && !westerly.isEmpty());
-    // Around Frankfurt overcast at 800 ft, around Munich scattered; then Frankfurt clear, Munich
-    // broken. Greys: overcast 50, broken 100, scattered 150.
-    const QByteArray overcast =
-        Metars("EDDF 131220Z 24010KT 9999 OVC008 08/03 Q1012", "EDDM 131220Z 26008KT 9999 SCT035 05/00 Q1017");
-    const QByteArray cavok =
-        Metars("EDDF 131250Z 24010KT CAVOK 09/03 Q1012", "EDDM 131250Z 26008KT 9999 BKN015 05/00 Q1017");
-    const QMap<int, int> overcastCells{{50, 16}, {150, 16}};
-    const QMap<int, int> cavokCells{{100, 16}};
-
-    OwnFiles files;
-    files.Set(overcast, easterly);
-    start.server.setHandler([&files](const HttpRequest& request) { return files.Answer(request); });
-    start.SetIni(QStringLiteral("startup/downloadwx"), false);
-    start.SetIni(QStringLiteral("startup/autoconnect"), false);
-    start.SetIni(QStringLiteral("main/fsmessage"), false);
-    start.SetIni(QStringLiteral("weather/source"), 3);
-    start.SetIni(QStringLiteral("weather/wxservertype"), 3);
-    start.SetIni(QStringLiteral("waather/urlexternmetar"), start.server.url(QStringLiteral("/own/metar")));
-    start.SetIni(QStringLiteral("waather/urlexterngrib"), start.server.url(QStringLiteral("/own/gfs.grib2")));
-    start.SetIni(QStringLiteral("paths/gribconverter"), QStringLiteral(NIMBRAVA_GRIB2CSV));
-    start.SetIni(QStringLiteral("map/maptype"), 0);
-    start.SetIni(QStringLiteral("map/wind"), true);
-    NimbravaView& view = start.Open();
-    view.show();
-    QVERIFY(start.WaitForStartStep());
-    WeatherWrapper* stores = ControllerTestAccess::GetWeatherWrapper(start.controller);
-    QAction* download = view.FindAction(QStringLiteral("actionDownload_WX"));
-    download->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(stores->GetMetarCount(), 12, 30000);
-
-    // The route and both overlays, as the user sets them.
-    view.FindAction(QStringLiteral("actionFlightplanner"))->trigger();
-    MainWidgetFlightplanner* planner = view.GetMainWidgetFlightplanner();
-    QVERIFY(QTest::qWaitForWindowExposed(planner));
-    QTRY_VERIFY_WITH_TIMEOUT(planner->GetWorker() && !planner->IsBusy(), 20000);
-    for (const char* field : {"lineEdit_dep", "lineEdit_dest"}) {
-        auto* edit = planner->findChild<QLineEdit*>(QLatin1String(field));
-        QTest::keyClicks(edit, QLatin1String(field) == QLatin1String("lineEdit_dep") ? "EDDF" : "EDDM");
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
-    planner->findChild<QToolButton*>(QStringLiteral("toolButton_createRoute"))->click();
-    QTRY_COMPARE_WITH_TIMEOUT(planner->GetFlightplan().waypoints.size(), 2, 10000);
-    QTRY_VERIFY(!planner->IsBusy());
-    auto* levels = planner->findChild<QComboBox*>(QStringLiteral("comboBox_filter_heights"));
-    levels->setCurrentIndex(levels->findText(QStringLiteral("FL180")));
-    QTRY_VERIFY_WITH_TIMEOUT(!planner->IsBusy(), 30000);
-    planner->findChild<QToolButton*>(QStringLiteral("toolButton_clouds"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!planner->IsBusy(), 30000);
-    auto* map = planner->findChild<GraphicViewMap*>();
-    QVERIFY(map);
-    // The grid's first lookup fetched the upper air, whose arrival drew the grid again.
-    const auto shows = [&](int direction, double knots, const QMap<int, int>& cells) {
-        const Drawn drawn(*map);
-        return !planner->IsBusy() && !planner->OverlaysStale() && drawn.BarbsShow(direction, knots) &&
-               drawn.cells == cells;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(shows(45, KnotsAtFl180(20, 30), overcastCells), 30000);
+    MapRun run;
+    QVERIFY(run.Open());
+    GraphicViewMap* map = run.map;
     const Drawn first(*map);
 
     // Each download brings changed files: the map follows, to the knot and the grey.
@@ -244,12 +283,12 @@ void TestPlannerMapWeather::overlaysFollowEachDownload()
         double knots;
         QMap<int, int> cells;
     };
-    const Round rounds[] = {{cavok, westerly, 270, KnotsAtFl180(30, 40), cavokCells},
-                            {overcast, easterly, 45, KnotsAtFl180(20, 30), overcastCells}};
+    const Round rounds[] = {{run.cavok, run.westerly, 270, KnotsAtFl180(30, 40), run.cavokCells},
+                            {run.overcast, run.easterly, 45, KnotsAtFl180(20, 30), run.overcastCells}};
     for (const Round& round : rounds) {
-        files.Set(round.metars, round.grib);
-        download->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(shows(round.direction, round.knots, round.cells), 30000);
+        run.files.Set(round.metars, round.grib);
+        run.download->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(run.Shows(round.direction, round.knots, round.cells), 30000);
         QCOMPARE(Drawn(*map).barbs.size(), first.barbs.size());
     }
 
@@ -262,7 +301,65 @@ void TestPlannerMapWeather::overlaysFollowEachDownload()
     QCoreApplication::processEvents();
     const Drawn moved(*map);
     QVERIFY2(moved.BarbsShow(45, KnotsAtFl180(20, 30)), qPrintable(Said(moved)));
-    QCOMPARE(moved.cells, overcastCells);
+    QCOMPARE(moved.cells, run.overcastCells);
+}
+
+// Without a simulator: the METAR panel shows the station the user typed. "Deactivate Grib" switched
+// in the settings dialog takes the winds aloft from the map's barbs and the panel's table, switched
+// back it brings them again; a Download WX that brings new files shows the station's new METAR and
+// upper air, nothing typed or pressed again.
+void TestPlannerMapWeather::upperAirSwitchAndNewFilesWithoutSimulator()
+{
+    MapRun run;
+    QVERIFY(run.Open());
+    MainWidgetWeather* panel = run.view->GetMainWidgetWeather();
+    auto* field = panel->findChild<QLineEdit*>(QStringLiteral("lineEdit_GetMetar"));
+    auto* reports = panel->findChild<QListWidget*>(QStringLiteral("listWidget_metarRaw"));
+    auto* table = panel->findChild<QTableWidget*>(QStringLiteral("tableWidget_upperair"));
+    QTest::keyClicks(field, "eddf");
+    panel->findChild<QPushButton*>(QStringLiteral("pushButton_searchMetar"))->click();
+    const auto shown = [reports] { return reports->count() > 0 ? reports->item(0)->text() : QString(); };
+    const auto winds = [table] {
+        QStringList column;
+        for (int row = 0; row < table->rowCount(); ++row)
+            column << (table->item(row, 2) ? table->item(row, 2)->text() : QString());
+        return column;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown().startsWith(QStringLiteral("EDDF 131220Z 24010KT 9999 OVC008")), 20000);
+    // 500 hPa of the easterly file.
+    QTRY_VERIFY_WITH_TIMEOUT(winds().contains(QStringLiteral("045\u00B0/30.0 kt")), 20000);
+
+    const auto switchUpperAir = [&run](bool off) {
+        run.start.runner.onDialog = [off](QDialog& dialog) {
+            auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("checkBox_gribDisable"));
+            if (box->isChecked() != off)
+                box->click();
+            dialog.accept();
+            return dialog.result();
+        };
+        run.view->FindAction(QStringLiteral("actionSettings"))->trigger();
+        return run.view->GetSettings()->getGribOff() == off;
+    };
+    QVERIFY(switchUpperAir(true));
+    QTRY_VERIFY_WITH_TIMEOUT(!run.planner->IsBusy() && !run.planner->OverlaysStale() &&
+                                 !Drawn(*run.map).BarbsShow(45, KnotsAtFl180(20, 30)),
+                             30000);
+    QTRY_COMPARE(table->rowCount(), 0);
+    QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("label_upperAir"))->text(),
+             QStringLiteral("No upper air in use: it is switched off (\"Deactivate Grib\")"));
+    QVERIFY(shown().startsWith(QStringLiteral("EDDF 131220Z 24010KT 9999 OVC008")));
+
+    QVERIFY(switchUpperAir(false));
+    QTRY_VERIFY_WITH_TIMEOUT(run.Shows(45, KnotsAtFl180(20, 30), run.overcastCells), 30000);
+    QTRY_VERIFY(winds().contains(QStringLiteral("045\u00B0/30.0 kt")));
+
+    // New files, and still no simulator.
+    run.files.Set(run.cavok, run.westerly);
+    run.download->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(shown().startsWith(QStringLiteral("EDDF 131250Z 24010KT CAVOK")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(winds().contains(QStringLiteral("270\u00B0/40.0 kt")), 30000);
+    QVERIFY(!winds().contains(QStringLiteral("045\u00B0/30.0 kt")));
+    QCOMPARE(field->text(), QStringLiteral("EDDF"));
 }
 
 QTEST_MAIN(TestPlannerMapWeather)

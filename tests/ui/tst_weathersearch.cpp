@@ -300,7 +300,7 @@ void TestWeatherSearch::resultsListed()
     QTest::keyClicks(Child<QLineEdit>(dialog, "lineEdit_weather"), weather);
     QTest::keyClicks(Child<QLineEdit>(dialog, "lineEdit_icao"), icao);
     // A previous list goes when a search starts.
-    dialog->OnAddMetarToList(QStringLiteral("old line"));
+    dialog->OnAddMetarsToList({QStringLiteral("old line")});
     QTest::mouseClick(SearchButton(dialog), Qt::LeftButton);
     QVERIFY(Listed(dialog).isEmpty());
     QTRY_VERIFY(SearchButton(dialog)->isEnabled());
@@ -427,8 +427,8 @@ void TestWeatherSearch::contextMenu()
     Rig rig;
     rig.LoadMetars();
     RecordingDialog dialog(rig.controller.get(), nullptr);
-    dialog.OnAddMetarToList(QStringLiteral("EDDF 131150Z 24012KT 8000 -RA BKN045 08/04 Q1012"));
-    dialog.OnAddMetarToList(QStringLiteral("ZZZZ 131150Z 24012KT 8000 -RA BKN045 08/04 Q1012"));
+    dialog.OnAddMetarsToList({QStringLiteral("EDDF 131150Z 24012KT 8000 -RA BKN045 08/04 Q1012"),
+                              QStringLiteral("ZZZZ 131150Z 24012KT 8000 -RA BKN045 08/04 Q1012")});
     QListWidget* list = Child<QListWidget>(&dialog, "listWidget_metars");
 
     dialog.showContextMenu(QPoint(5, 5));

@@ -22,6 +22,7 @@
 #include "support/testdata.h"
 #include "weather/conversionsettings.h"
 #include "weather/fsuipcweatherbuilder.h"
+#include "weather/progresspace.h"
 #include "weather/weatherchoice.h"
 #include "weather/weatherworker.h"
 #include "weather/weatherwrapper.h"
@@ -64,6 +65,15 @@ QStringList Identifiers(const std::vector<NewWeather>& records)
         identifiers << QString::fromLatin1(record.Icao, int(qstrnlen(record.Icao, sizeof record.Icao)));
     }
     return identifiers;
+}
+
+// The weather search's matches in the order found, across the batches they came in.
+QStringList Matches(const QSignalSpy& batches)
+{
+    QStringList metars;
+    for (const QList<QVariant>& batch : batches)
+        metars << batch.at(0).toStringList();
+    return metars;
 }
 
 // Stops the run loop right after it decided to return, until released.
@@ -123,8 +133,10 @@ private slots:
     void nearestWeatherCodes();
     void nearestWeatherPlaces_data();
     void nearestWeatherPlaces();
+    void stationInStoresDownloadsNothing();
     void weatherSearch_data();
     void weatherSearch();
+    void largeSearchPacesItsProgress();
     void searchPresentWeatherSequence();
     void fsuipcStationList_data();
     void fsuipcStationList();
@@ -912,6 +924,30 @@ void TestWeatherWorker::nearestWeatherPlaces()
     QCOMPARE(QString::fromStdWString(m_results.at(1).nearest->metar.GetICAO()), station);
 }
 
+// A station looked up again in the weather in use downloads no upper air where none is stored: it
+// says so, where the user's own search would have fetched it.
+void TestWeatherWorker::stationInStoresDownloadsNothing()
+{
+    m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
+    m_weather->Initialize(Fixture(QStringLiteral("synop_section.txt")), WeatherWrapper::SectionKind::Synop);
+    m_grib->SetText(Fixture(QStringLiteral("upperair_section.txt")));
+    SetAircraft(kFrankfurt);
+    const Job again = WeatherWorkerJob::StationInStores(QStringLiteral("EDDF"), m_aircraft);
+    QVERIFY(Run({again, Job(14, QStringLiteral("EDDF")), again}));
+    QList<int> codes;
+    for (const QList<QVariant>& end : *m_finished)
+        codes << end.at(2).toInt();
+    QCOMPARE(codes, (QList<int>{WeatherWorkerJob::NoGribsFound, WeatherWorkerJob::NoError, WeatherWorkerJob::NoError}));
+    QCOMPARE(m_grib->requests.size(), 1);
+    for (const WeatherJobResult& result : m_results) {
+        QCOMPARE(result.station.value_or(QString()), QStringLiteral("EDDF"));
+        QVERIFY(result.nearest);
+        QCOMPARE(QString::fromStdWString(result.nearest->metar.GetICAO()), QStringLiteral("EDDF"));
+    }
+    QVERIFY(m_results.first().nearest->grib.GetLayers().empty());
+    QVERIFY(!m_results.last().nearest->grib.GetLayers().empty());
+}
+
 void TestWeatherWorker::weatherSearch_data()
 {
     QTest::addColumn<Job>("search");
@@ -942,7 +978,7 @@ void TestWeatherWorker::weatherSearch()
     QFETCH(QStringList, stations);
 
     m_weather->Initialize(Fixture(QStringLiteral("metar_section.txt")), WeatherWrapper::SectionKind::Metar);
-    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
+    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarsFromWeatherSearch);
     QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
     QVERIFY(Run({search}));
     QCOMPARE(m_finished->at(0).at(2).toInt(), code);
@@ -951,20 +987,61 @@ void TestWeatherWorker::weatherSearch()
     for (const aviation::weather::Metar& metar : m_weather->GetMetars()) {
         reports += stations.contains(QString::fromStdWString(metar.GetICAO())) ? 1 : 0;
     }
-    QTRY_COMPARE(found.count(), reports);
+    QTRY_COMPARE(Matches(found).size(), reports);
     QSet<QString> matched;
-    for (const QList<QVariant>& hit : found) {
-        matched << hit.at(0).toString().section(QLatin1Char(' '), 0, 0);
+    for (const QString& hit : Matches(found)) {
+        matched << hit.section(QLatin1Char(' '), 0, 0);
     }
     QCOMPARE(matched, QSet<QString>(stations.begin(), stations.end()));
 
+    // The bar counts the METARs through: its first step and its last always, in order.
     const int total = code == 0 ? m_weather->GetMetarCount() : 0;
-    QTRY_COMPARE(progress.count(), total);
-    for (int i = 0; i < total; ++i) {
-        QCOMPARE(progress.at(i).at(0).toLongLong(), qlonglong(i + 1));
-        QCOMPARE(progress.at(i).at(1).toLongLong(), qlonglong(total));
-        QCOMPARE(progress.at(i).at(2).toString(), QString());
+    if (total == 0) {
+        QCOMPARE(progress.count(), 0);
+        return;
     }
+    QTRY_COMPARE(progress.last().at(0).toLongLong(), qlonglong(total));
+    QCOMPARE(progress.first().at(0).toLongLong(), 1);
+    qlonglong before = 0;
+    for (const QList<QVariant>& step : progress) {
+        QVERIFY(step.at(0).toLongLong() > before);
+        before = step.at(0).toLongLong();
+        QCOMPARE(step.at(1).toLongLong(), qlonglong(total));
+        QCOMPARE(step.at(2).toString(), QString());
+    }
+}
+
+// A search through tens of thousands of METARs paces its steps as a load of the stores does: the
+// first and the last, and between them no more than one every step time; its matches go with the
+// steps (unpaced: 18,000 steps and 6,000 matches queued for the window's thread one by one).
+void TestWeatherWorker::largeSearchPacesItsProgress()
+{
+    const QStringList stations{"EDDF", "EDDM", "EGLL", "LFPG", "EHAM", "KJFK"};
+    QString lines;
+    for (int i = 0; i < 18000; ++i)
+        lines += QStringLiteral("%1 1311%2Z 24012KT 9999 -RA FEW030 08/04 Q1012\n")
+                     .arg(stations.at(i % stations.size()))
+                     .arg(i % 60, 2, 10, QLatin1Char('0'));
+    m_weather->Initialize(lines, WeatherWrapper::SectionKind::Metar);
+    QCOMPARE(m_weather->GetMetarCount(), 18000);
+    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarsFromWeatherSearch);
+    QSignalSpy progress(m_worker.get(), &WeatherWorker::sigProgress);
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(Run({WeatherWorkerJob::Search({0, 99, 0, 99999, QStringLiteral("RA"), QStringLiteral("EDD")})}));
+    const qint64 ms = took.elapsed();
+    QCOMPARE(m_finished->at(0).at(2).toInt(), 0);
+    QTRY_COMPARE(Matches(found).size(), 18000 / 3);
+
+    QVERIFY(progress.count() >= 2);
+    QCOMPARE(progress.first().at(0).toLongLong(), 1);
+    QCOMPARE(progress.last().at(0).toLongLong(), 18000);
+    const int between = progress.count() - 2;
+    QVERIFY2(between <= ms / ProgressPace::kStepMs + 1,
+             qPrintable(QStringLiteral("%1 steps between the first and the last in %2 ms").arg(between).arg(ms)));
+    // The matches come with those steps, and the rest at the end: no signal for each.
+    QVERIFY2(found.count() <= progress.count(),
+             qPrintable(QStringLiteral("%1 batches of matches, %2 steps").arg(found.count()).arg(progress.count())));
 }
 
 void TestWeatherWorker::searchPresentWeatherSequence()
@@ -974,17 +1051,17 @@ void TestWeatherWorker::searchPresentWeatherSequence()
                                          "EGLL 131150Z 22018KT 9999 -SHRA TS BKN012 10/08 Q1006\n"
                                          "LFPG 131130Z 20010KT 8000 BR SCT008 09/08 Q1010\n"),
                           WeatherWrapper::SectionKind::Metar);
-    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarFromWeatherSearch);
+    QSignalSpy found(m_worker.get(), &WeatherWorker::sigMetarsFromWeatherSearch);
     QVERIFY(Run({WeatherWorkerJob::Search({0, 99, 0, 99999, QStringLiteral("TS"), QString()}),
                  WeatherWorkerJob::Search({0, 99, 0, 99999, QStringLiteral("SHRA TS"), QString()})}));
-    QTRY_COMPARE(found.count(), 4);
+    QTRY_COMPARE(Matches(found).size(), 4);
     QStringList first;
     for (int i = 0; i < 3; ++i) {
-        first << found.at(i).at(0).toString().left(4);
+        first << Matches(found).at(i).left(4);
     }
     first.sort();
     QCOMPARE(first, (QStringList{"EDDF", "EDDM", "EGLL"}));
-    QCOMPARE(found.at(3).at(0).toString().left(4), QStringLiteral("EGLL"));
+    QCOMPARE(Matches(found).at(3).left(4), QStringLiteral("EGLL"));
 }
 
 void TestWeatherWorker::fsuipcStationList_data()

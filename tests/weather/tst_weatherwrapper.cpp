@@ -58,6 +58,7 @@ private slots:
     void upperAirAndTaf();
     void replaceTakesOnlyUpperAir_data();
     void replaceTakesOnlyUpperAir();
+    void upperAirSwitchIsAChange();
     void debugHookAndRandom();
 
 private:
@@ -396,6 +397,37 @@ void TestWeatherWrapper::replaceTakesOnlyUpperAir()
     QVERIFY(wrapper->GetGrib(kFrankfurt, grib));
     QCOMPARE(grib.GetWind().GetDirection(), direction);
     QCOMPARE(wrapper->ReportsVersion() != version, reports > 0);
+}
+
+// Switching the upper air off or on changes what every look-up answers, so it is a change of the
+// weather in use, told as one; setting it as it is changes nothing. The reports stay stored.
+void TestWeatherWrapper::upperAirSwitchIsAChange()
+{
+    WeatherWrapper* wrapper = MakeWrapper();
+    wrapper->Initialize(QStringLiteral("# TIME:1765630200\nGRIB 12345 12345 99501 10086 99013 08204 25010\n"),
+                        WeatherWrapper::SectionKind::Grib);
+    QSignalSpy changed(wrapper, &WeatherWrapper::sigReportsChanged);
+    const quint64 start = wrapper->ReportsVersion();
+    aviation::weather::Metar metar;
+    aviation::weather::Synop synop;
+    aviation::weather::Grib grib;
+
+    const struct
+    {
+        bool off;
+        bool switched;
+    } steps[] = {{false, false}, {true, true}, {true, false}, {false, true}};
+    quint64 version = start;
+    for (const auto& step : steps) {
+        QCOMPARE(wrapper->SetUpperAirOff(step.off), step.switched);
+        QCOMPARE(wrapper->ReportsVersion() != version, step.switched);
+        version = wrapper->ReportsVersion();
+        QCOMPARE(wrapper->GetGrib(kFrankfurt, grib), !step.off);
+        QCOMPARE(wrapper->GetReports(kFrankfurt, metar, synop, grib).grib, !step.off);
+    }
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().at(0).toULongLong(), version);
+    QCOMPARE(grib.GetWind().GetDirection(), 250.0);
 }
 
 void TestWeatherWrapper::debugHookAndRandom()
