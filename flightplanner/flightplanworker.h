@@ -179,6 +179,9 @@ public:
     bool WriteXPlaneFms(const QFlightplan& plan, const QString& fileName);
     bool WriteAerosoftFlp(const QFlightplan& plan, const QString& fileName);
     QString NavdataCycle() const;
+    // Why a point that has weather has no upper air, in words that say where it is set; empty
+    // when the services cannot tell.
+    QString WhyNoUpperAir() const;
     // Only the points the upper air gives all ten levels; gaps names the rest (PlanFiles).
     bool WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder, PlanFiles::PmdgWindGaps* gaps = nullptr);
     static QString PmdgWindFileName(const QFlightplan& plan, const QString& windFolder);

@@ -49,6 +49,11 @@ QString FlightplanWorker::NavdataCycle() const
     return m_files.NavdataCycle();
 }
 
+QString FlightplanWorker::WhyNoUpperAir() const
+{
+    return m_services ? m_services->WhyNoUpperAir() : QString();
+}
+
 bool FlightplanWorker::WritePmdgWindFile(const QFlightplan& plan, const QString& windFolder,
                                          PlanFiles::PmdgWindGaps* gaps)
 {

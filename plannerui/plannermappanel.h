@@ -136,6 +136,8 @@ private:
     // The weather in use changed since the overlay's lookup began: its answer is not drawn, and
     // the overlay is looked up again.
     bool m_windsStale = false;
+    // The last wind grid drawn was said to have no winds.
+    bool m_noWindsSaid = false;
     bool m_cloudsStale = false;
     QTimer m_refresh;
     // The aircraft data came at least once.

@@ -507,25 +507,33 @@ void TestPlannerMap::windsOnlyWhereThereIsData_data()
 {
     QTest::addColumn<bool>("downloaded");
     QTest::addColumn<double>("upperAirSouthOf");
+    QTest::addColumn<QString>("why");
     QTest::addColumn<int>("barbs");
-    QTest::addColumn<bool>("missing");
-    QTest::newRow("before any download") << false << 90.0 << 0 << true;
-    QTest::newRow("METARs without upper air") << true << -90.0 << 0 << true;
+    QTest::addColumn<QString>("said");
+    const QString off = QStringLiteral("upper air is switched off (\"Deactivate Grib\")");
+    const QString missing = QStringLiteral("No winds at FL100: the weather is missing");
+    // Without METARs there is nothing to look up, whatever the services could say of the upper air.
+    QTest::newRow("before any download") << false << 90.0 << off << 0 << missing;
+    QTest::newRow("METARs without upper air") << true << -90.0 << QString() << 0 << missing;
+    QTest::newRow("METARs, the upper air switched off")
+        << true << -90.0 << off << 0 << QStringLiteral("No winds at FL100: ") + off;
     // The grid's rows from 40.3 N to 49.8 N, 40 points each.
-    QTest::newRow("upper air south of 50 N") << true << 50.0 << 800 << false;
+    QTest::newRow("upper air south of 50 N") << true << 50.0 << off << 800 << QString();
 }
 
 void TestPlannerMap::windsOnlyWhereThereIsData()
 {
     QFETCH(bool, downloaded);
     QFETCH(double, upperAirSouthOf);
+    QFETCH(QString, why);
     QFETCH(int, barbs);
-    QFETCH(bool, missing);
+    QFETCH(QString, said);
     testsupport::MapProbe* map = nullptr;
     PlannerWindowRig rig(true, testsupport::MapProbeFactory(map));
     QVERIFY(rig.ready);
     QVERIFY(map);
     rig.services.settings->setMapWind(true);
+    rig.services.whyNoUpperAir = why;
     const QString upperAir =
         QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/route_upperair.txt"))).split('\n').at(1);
     rig.services.weather = [&](const aviation::Position& position, aviation::weather::Metar& metar,
@@ -546,9 +554,25 @@ void TestPlannerMap::windsOnlyWhereThereIsData()
         QVERIFY(!barb->toolTip().endsWith(QStringLiteral("/0 kt")));
     }
     const QString progress = rig.Child<QLabel>("label_progress")->text();
-    QVERIFY2(progress.contains(QStringLiteral("No winds at FL100: the weather is missing")) == missing,
-             qPrintable(progress));
+    if (said.isEmpty()) {
+        QVERIFY2(!progress.contains(QStringLiteral("No winds")), qPrintable(progress));
+    } else {
+        QVERIFY2(progress.contains(said.toHtmlEscaped()), qPrintable(progress));
+    }
     QVERIFY(!rig.window->IsBusy());
+    if (barbs > 0) {
+        return;
+    }
+    // The upper air comes back: once its barbs are drawn the warning no longer stands in the line.
+    upperAirSouthOf = 50.0;
+    downloaded = true;
+    quint64 version = 1;
+    rig.services.version = [&version] { return version; };
+    ++version;
+    rig.window->OnWeatherChanged();
+    QTRY_COMPARE(map->windSymbols().size(), 800);
+    QVERIFY(rig.WaitForJob());
+    QTRY_COMPARE(rig.Child<QLabel>("label_progress")->text(), QStringLiteral("(FlightPlanner) - Winds at FL100 drawn"));
 }
 
 void TestPlannerMap::routeLevelDrawsThePlansWinds()

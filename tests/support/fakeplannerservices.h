@@ -41,6 +41,7 @@ public:
                              aviation::weather::Synop& synop, aviation::weather::Grib& grib) override;
     Settings* GetSettings() const override { return settings.get(); }
     quint64 WeatherVersion() const override { return version ? version() : 0; }
+    QString WhyNoUpperAir() const override { return whyNoUpperAir; }
 
     // Answers the weather from the stores of a real facade, as the controller does when nothing is
     // left to download, and their version; the facade outlives the services.
@@ -60,6 +61,8 @@ public:
     WeatherAnswer weather;
     // The weather's version; 0 without.
     std::function<quint64()> version;
+    // Why a place with weather has no upper air; empty: the services cannot tell.
+    QString whyNoUpperAir;
     // Every position the weather was asked for, in order.
     QList<aviation::Position> weatherAsked;
     TemporaryHome home;
