@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 #include "support/bridgepeer.h"
@@ -38,8 +39,39 @@ QString ReadText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// The program as a user starts it from the folder, on the X display given, else without a display.
-bool StartProgram(QProcess& program, const QString& folder, const QString& display = QString())
+// The recorder's status after the last record the program took, read from the program's debug
+// output, which goes on to the test's own.
+struct RecorderWatch
+{
+    explicit RecorderWatch(QProcess& program)
+    {
+        QObject::connect(&program, &QProcess::readyReadStandardError, &context, [this, &program] {
+            const QByteArray text = program.readAllStandardError();
+            std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+            unfinished += text;
+            // Whole lines only: a status cut in two would read as another.
+            const int end = unfinished.lastIndexOf('\n');
+            if (end < 0)
+                return;
+            const QByteArray key("setAircraftData AircraftStatus: ");
+            const int at = unfinished.lastIndexOf(key, end);
+            if (at >= 0) {
+                const int from = at + key.size();
+                status = QString::fromUtf8(unfinished.mid(from, unfinished.indexOf('\n', from) - from));
+            }
+            unfinished.remove(0, end + 1);
+        });
+    }
+
+    QObject context;
+    QByteArray unfinished;
+    QString status;
+};
+
+// The program as a user starts it from the folder, on the X display given, else without a display;
+// with a watch, its debug output passes through it.
+bool StartProgram(QProcess& program, const QString& folder, const QString& display = QString(),
+                  RecorderWatch* watch = nullptr)
 {
     program.setWorkingDirectory(folder);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -50,7 +82,7 @@ bool StartProgram(QProcess& program, const QString& folder, const QString& displ
         environment.insert(QStringLiteral("DISPLAY"), display);
     }
     program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.setProcessChannelMode(watch ? QProcess::ForwardedOutputChannel : QProcess::ForwardedChannels);
     program.start(QStringLiteral(NIMBRAVA_PROGRAM), QStringList());
     return program.waitForStarted(30000);
 }
@@ -121,7 +153,8 @@ quint16 FreeTcpPort()
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
-// The stand-alone bridge peer flying its scripted flight; its lines are gathered as they come.
+// The stand-alone bridge peer flying its scripted flight, paused at the stand and in the cruise until
+// let go on; its lines are gathered as they come.
 struct PeerProgram
 {
     // The answer to the request for the UDP port held that long (ms).
@@ -134,9 +167,12 @@ struct PeerProgram
                        QString::number(udpPort), QStringLiteral("--flight"), QStringLiteral("--field-elevation"),
                        QStringLiteral("1600"), QStringLiteral("--cruise"), QStringLiteral("4500"),
                        QStringLiteral("--pace"), QStringLiteral("40"), QStringLiteral("--hold-udp-answer"),
-                       QString::number(holdUdpAnswer)});
+                       QString::number(holdUdpAnswer), QStringLiteral("--pause-at"),
+                       QStringLiteral("Parked,Cruise")});
         return process.waitForStarted(30000) && Said(QStringLiteral("Bridge peer listening"));
     }
+    // The flight paused goes on.
+    void GoOn() { process.write("go on\n"); }
     // Waits until the peer printed the text.
     bool Said(const QString& text)
     {
@@ -347,8 +383,22 @@ void TestProgram::flightKeptOnTermination()
     QVERIFY2(peer.Start(port, udpPort, holdUdpAnswer), qPrintable(peer.output));
 
     QProcess program;
-    QVERIFY2(StartProgram(program, home.workingDirectory(), display.name), qPrintable(program.errorString()));
-    QVERIFY2(peer.Said(QStringLiteral("Flight: Cruise")), qPrintable(peer.output));
+    RecorderWatch recorder(program);
+    QVERIFY2(StartProgram(program, home.workingDirectory(), display.name, &recorder), qPrintable(program.errorString()));
+    // The peer's flight is paused where the program could miss it on a busy machine, whose start, end
+    // and restart may take seconds, minutes of the flight at the peer's pace: at the stand, until the
+    // program takes the datagrams (the first ones may come before it listens), and in the cruise,
+    // until the program has gone on with the flight after its restart (it would have landed).
+    const QString logPath = home.workFolder() + QStringLiteral("nimbravav3.log");
+    QVERIFY2(peer.Said(QStringLiteral("Flight: paused at Parked")), qPrintable(peer.output));
+    QTRY_VERIFY2_WITH_TIMEOUT(ReadText(logPath).contains(QStringLiteral("UDP bind IP:127.0.0.1 Port:%1 ").arg(udpPort)),
+                              qPrintable(ReadText(logPath).right(4000)), 120000);
+    peer.GoOn();
+    QVERIFY2(peer.Said(QStringLiteral("Flight: paused at Cruise")), qPrintable(peer.output));
+    // The program may still be taking the datagrams of the climb.
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.status == QLatin1String("Cruise") || program.state() == QProcess::NotRunning,
+                             120000);
+    QCOMPARE(program.state(), QProcess::Running);
     const QString flights = home.workFolder() + QStringLiteral("flights");
     if (full) {
         // A file where the flights folder should be: no flight file can be written there. (The
@@ -409,13 +459,17 @@ void TestProgram::flightKeptOnTermination()
     }
 
     // Started again and connected at once: the flight goes on with its start, to the landing.
-    QVERIFY(StartProgram(program, home.workingDirectory()));
+    QVERIFY(StartProgram(program, home.workingDirectory(), QString(), &recorder));
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        ReadText(logPath).contains(
+            QStringLiteral("(Rec) - the flight goes on after the program's restart (departure EDDF)")) ||
+            program.state() == QProcess::NotRunning,
+        qPrintable(ReadText(logPath).right(4000)), 120000);
+    QCOMPARE(program.state(), QProcess::Running);
+    peer.GoOn();
     QVERIFY2(peer.Said(QStringLiteral("Flight: over")), qPrintable(peer.output));
     QTRY_VERIFY_WITH_TIMEOUT(FlightsIn(flights, "*.flt").value(0).startsWith(QStringLiteral("EDDF>EDDK")), 60000);
     QVERIFY(EndsOnTermination(program));
-    const QString log = ReadText(home.workFolder() + QStringLiteral("nimbravav3.log"));
-    QVERIFY2(log.contains(QStringLiteral("(Rec) - the flight goes on after the program's restart (departure EDDF)")),
-             qPrintable(log.right(4000)));
     QCOMPARE(FlightsIn(flights, "*.flt"), QStringList{QStringLiteral("EDDF>EDDK -180 ") + takeOff});
 }
 

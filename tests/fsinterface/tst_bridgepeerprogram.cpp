@@ -3,6 +3,9 @@
 #include <QProcess>
 #include <QUdpSocket>
 
+#include <algorithm>
+#include <vector>
+
 #include "aviation/aircraft.h"
 #include "fsinterface/bridgemessage.h"
 #include "fsinterface/caircraft.h"
@@ -50,6 +53,7 @@ class TestBridgePeerProgram : public QObject
 private slots:
     void servesTheClient();
     void fliesAFlight();
+    void pausesWhereAsked();
     void refusesAFlightBelowTheField_data();
     void refusesAFlightBelowTheField();
 };
@@ -155,6 +159,69 @@ void TestBridgePeerProgram::fliesAFlight()
 #endif
 }
 
+// Paused at the stand and in the cruise, as a simulator paused there: the datagrams go on, the
+// aircraft stays; each line on the peer's input lets one pause go on.
+void TestBridgePeerProgram::pausesWhereAsked()
+{
+#ifndef NIMBRAVA_BRIDGEPEER_PROGRAM
+    QSKIP("the bridge peer program is not part of this build");
+#else
+    QUdpSocket receiver;
+    QVERIFY(receiver.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QProcess peer;
+    const quint16 port = StartPeer(peer, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--udp-port"),
+                                          QString::number(receiver.localPort()), QStringLiteral("--flight"),
+                                          QStringLiteral("--cruise"), QStringLiteral("3000"), QStringLiteral("--pace"),
+                                          QStringLiteral("100"), QStringLiteral("--pause-at"),
+                                          QStringLiteral("parked,Cruise")});
+    QVERIFY(port != 0);
+    FsInterfaceTcpClient client(QStringLiteral("127.0.0.1"), port, QStringLiteral("Nimbrava v.test"));
+    QCOMPARE(client.Connect(), 0);
+    QString request = QStringLiteral("127.0.0.1");
+    QCOMPARE(client.RequestString(request), 0);
+
+    QByteArray output;
+    const auto said = [&peer, &output](const QByteArray& text) {
+        return QTest::qWaitFor([&] { return (output += peer.readAllStandardOutput()).contains(text); }, 30000);
+    };
+    // Twenty datagrams after the pause was said: the same record, where a flying peer would have
+    // flown twenty seconds on.
+    aviation::structs::AircraftData data;
+    const auto stays = [&receiver, &data] {
+        while (receiver.hasPendingDatagrams())
+            ReadAircraft(receiver, data);
+        std::vector<aviation::structs::AircraftData> records;
+        const bool came = QTest::qWaitFor(
+            [&] {
+                while (receiver.hasPendingDatagrams() && ReadAircraft(receiver, data))
+                    records.push_back(data);
+                return records.size() >= 20;
+            },
+            30000);
+        return came && std::all_of(records.begin(), records.end(), [&](const auto& record) {
+                   return record.simulatorTime == records.front().simulatorTime &&
+                          record.altitude == records.front().altitude;
+               });
+    };
+    QVERIFY(said("Flight: paused at Parked"));
+    QVERIFY(stays());
+    QVERIFY(data.onGround && data.parkingBrake);
+
+    peer.write("\n");
+    QVERIFY(said("Flight: paused at Cruise"));
+    QVERIFY(stays());
+    QCOMPARE(data.altitude, 3000);
+    QVERIFY(!data.onGround);
+
+    peer.write("go on\n");
+    QVERIFY(said("Flight: over, parked at the stand"));
+    QCOMPARE(output.count("Flight: goes on"), 2);
+    client.Disconnect();
+    peer.kill();
+    QVERIFY(peer.waitForFinished());
+#endif
+}
+
 void TestBridgePeerProgram::refusesAFlightBelowTheField_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -163,6 +230,7 @@ void TestBridgePeerProgram::refusesAFlightBelowTheField_data()
                                                                     "--cruise", "8999"};
     QTest::newRow("elevation not a number") << QStringList{"--flight", "--field-elevation", "high"};
     QTest::newRow("no pace") << QStringList{"--flight", "--pace", "0"};
+    QTest::newRow("a pause at a stage the flight has not") << QStringList{"--flight", "--pause-at", "Cruise,Hover"};
 }
 
 void TestBridgePeerProgram::refusesAFlightBelowTheField()

@@ -85,6 +85,11 @@ void TestConnectWeather::connectWithoutWeather()
     QLabel* status = view.GetStatusBar()->GetStatusLabel();
     QTRY_VERIFY_WITH_TIMEOUT(
         status->text().startsWith(QStringLiteral("The simulator has no weather from Nimbrava yet")), 10000);
+    // The request for the bridge's datagrams goes on the connection's own thread, and the port is
+    // bound once its answer is back: on a busy machine that comes after the status bar, and a
+    // datagram sent before it would be lost.
+    QTRY_VERIFY_WITH_TIMEOUT(start.LogText().contains(QStringLiteral("UDP bind IP:127.0.0.1 Port:%1 ").arg(udpPort)),
+                             20000);
     QVERIFY(!peer.UdpClientAddress().isEmpty());
 
     // The weather comes; with the aircraft known the simulator gets it.

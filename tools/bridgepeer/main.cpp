@@ -6,11 +6,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QHostAddress>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <set>
+#include <unistd.h>
 
 #include "aviation/aircraft.h"
 #include "fsinterface/bridgemessage.h"
@@ -49,6 +52,24 @@ std::optional<int> WholeNumber(const QString& text, int lowest, int highest)
     if (!ok || feet < lowest || feet > highest)
         return std::nullopt;
     return feet;
+}
+
+// The stages named in the list (as the peer prints them, any case), or nothing when one is unknown.
+std::optional<std::set<testsupport::FlightProfile::Stage>> StagesNamed(const QString& list)
+{
+    std::set<testsupport::FlightProfile::Stage> stages;
+    for (const QString& name : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        int stage = 0;
+        while (stage < testsupport::FlightProfile::StageCount &&
+               name.trimmed().compare(QLatin1String(testsupport::FlightProfile::StageName(
+                                          testsupport::FlightProfile::Stage(stage))),
+                                      Qt::CaseInsensitive) != 0)
+            ++stage;
+        if (stage == testsupport::FlightProfile::StageCount)
+            return std::nullopt;
+        stages.insert(testsupport::FlightProfile::Stage(stage));
+    }
+    return stages;
 }
 
 QByteArray StageLine(testsupport::FlightProfile::Stage stage, const aviation::structs::AircraftData& aircraft)
@@ -97,6 +118,13 @@ int main(int argc, char* argv[])
         QStringLiteral("Answer each request for the UDP port only after this many milliseconds (0 to 60000), as a "
                        "busy bridge does."),
         QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption pauseOption(
+        QStringLiteral("pause-at"),
+        QStringLiteral("With --flight, pause at the first record of each stage named (comma-separated, e.g. "
+                       "Parked,Cruise), as a simulator paused there: the aircraft stays, its datagrams going on, until "
+                       "a line comes on the standard input. Each line lets one pause go on, one that came before at "
+                       "once; the end of the input lets every pause go on."),
+        QStringLiteral("stages"));
     const QCommandLineOption atOption(
         QStringLiteral("at"),
         QStringLiteral("Where the drifting aircraft starts: latitude, longitude (degrees) and altitude (ft), e.g. "
@@ -106,7 +134,7 @@ int main(int argc, char* argv[])
                                          QStringLiteral("Print every message whole, not only its first %1 bytes.")
                                              .arg(kShownBytes));
     parser.addOptions({portOption, udpOption, simOption, apiOption, flightOption, elevationOption, cruiseOption,
-                       paceOption, holdUdpOption, atOption, wholeOption});
+                       paceOption, holdUdpOption, pauseOption, atOption, wholeOption});
     parser.process(app);
 
     bool portOk = false;
@@ -131,6 +159,11 @@ int main(int argc, char* argv[])
     const std::optional<int> holdUdp = WholeNumber(parser.value(holdUdpOption), 0, 60000);
     if (!holdUdp) {
         std::fprintf(stderr, "bad hold: 0 to 60000 ms\n");
+        return 2;
+    }
+    const std::optional<std::set<testsupport::FlightProfile::Stage>> pauses = StagesNamed(parser.value(pauseOption));
+    if (!pauses) {
+        std::fprintf(stderr, "bad flight: the pauses are stages as the flight prints them, e.g. Parked,Cruise\n");
         return 2;
     }
 
@@ -204,9 +237,26 @@ int main(int argc, char* argv[])
     if (!flightLine.isEmpty())
         Print(flightLine);
 
+    // Each line on the standard input lets one pause go on; its end lets all of them.
+    int linesToGoOn = 0;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    input.setEnabled(flying && !pauses->empty());
+    QObject::connect(&input, &QSocketNotifier::activated, [&input, &linesToGoOn] {
+        char text[256];
+        const ssize_t got = ::read(STDIN_FILENO, text, sizeof text);
+        // Nothing more comes after the end: a notifier left on would fire without end.
+        if (got <= 0) {
+            input.setEnabled(false);
+            linesToGoOn = testsupport::FlightProfile::StageCount;
+        }
+        for (ssize_t i = 0; i < got; ++i)
+            linesToGoOn += text[i] == '\n' ? 1 : 0;
+    });
+
     // The flight goes on only while Nimbrava is connected and takes the datagrams; where it was held
     // is said once, on the simulator's clock.
-    auto flyOn = [&peer, stage = testsupport::FlightProfile::StageCount, held = true]() mutable {
+    auto flyOn = [&peer, &linesToGoOn, pauses = *pauses, stage = testsupport::FlightProfile::StageCount, held = true,
+                  paused = false]() mutable {
         if (peer.UdpClientAddress().isEmpty() || peer.OpenConnections() == 0) {
             if (!held && stage != testsupport::FlightProfile::StageCount)
                 Print("Flight: held at simulator time " + QByteArray::number(peer.Aircraft().simulatorTime));
@@ -214,11 +264,24 @@ int main(int argc, char* argv[])
             return false;
         }
         held = false;
+        // Paused, the aircraft stays where it is and its datagrams go on.
+        if (paused) {
+            if (linesToGoOn == 0)
+                return true;
+            --linesToGoOn;
+            paused = false;
+            Print("Flight: goes on");
+        }
         const testsupport::FlightProfile::Stage now = peer.FlyOn();
         if (now != stage) {
             stage = now;
             Print(now == testsupport::FlightProfile::StageCount ? QByteArray("Flight: over, parked at the stand")
                                                                 : StageLine(now, peer.Aircraft()));
+            if (pauses.count(now) != 0) {
+                paused = true;
+                Print(QByteArray("Flight: paused at ") + testsupport::FlightProfile::StageName(now) +
+                      "; a line on the standard input lets it go on");
+            }
         }
         return true;
     };
