@@ -126,7 +126,8 @@ struct XServer
                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!process.waitForStarted(30000))
             return false;
-        QTest::qWaitFor(
+        // Whether it came or the server ended is read from the output below.
+        (void)QTest::qWaitFor(
             [this] {
                 output += process.readAllStandardOutput();
                 return output.contains('\n') || process.state() == QProcess::NotRunning;
@@ -401,9 +402,7 @@ void TestProgram::flightKeptOnTermination()
     QCOMPARE(program.state(), QProcess::Running);
     const QString flights = home.workFolder() + QStringLiteral("flights");
     if (full) {
-        // A file where the flights folder should be: no flight file can be written there. (The
-        // flight so far is written in the background meanwhile, which may make the folder again.)
-        QTRY_VERIFY(QDir(flights).removeRecursively() && home.writeFile(flights, "not a folder"));
+        QVERIFY(testsupport::BlockFlightsFolder(flights));
     }
     const QString ini = home.workingDirectory() + QStringLiteral("/nimbrava.ini");
     QVERIFY(!ReadText(ini).contains(QStringLiteral("windowgeometry")));

@@ -280,16 +280,6 @@ std::vector<NewWeather> Records(const SimulatedFsuipc& fsuipc)
     return records;
 }
 
-// The station's last record of the updates so far.
-const NewWeather* FindLast(const std::vector<NewWeather>& records, const char* icao)
-{
-    for (auto record = records.rbegin(); record != records.rend(); ++record) {
-        if (std::memcmp(record->Icao, icao, sizeof record->Icao) == 0)
-            return &*record;
-    }
-    return nullptr;
-}
-
 const NewWeather* Find(const std::vector<NewWeather>& records, const char* icao)
 {
     for (const NewWeather& record : records) {

@@ -1347,8 +1347,7 @@ void TestRecorderWorker::restoredWhileConnected()
         rig.Feed(records.at(index).data);
     // The file written at the take-off is there; then nothing of it is: the disk was never whole.
     QTRY_COMPARE(testsupport::FlightsIn(rig.FlightsFolder()).size(), 1);
-    QVERIFY(QDir(rig.FlightsFolder()).removeRecursively());
-    QVERIFY(rig.home.writeFile(rig.home.workFolder() + QStringLiteral("flights"), "not a folder"));
+    QVERIFY(testsupport::BlockFlightsFolder(rig.FlightsFolder()));
     QVERIFY(rig.recorder.ProgramEnds().isEmpty());
     QTemporaryDir elsewhere;
     rig.recorder.GetSaver()->SetRescueFolders({elsewhere.path()});

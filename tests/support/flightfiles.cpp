@@ -1,6 +1,9 @@
 #include "support/flightfiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
 
 namespace testsupport {
 
@@ -62,6 +65,23 @@ QStringList FlightsIn(const QString& folder, const QString& pattern)
                             flight.resume ? QStringLiteral(" +") : QString());
     }
     return flights;
+}
+
+bool BlockFlightsFolder(const QString& flightsFolder)
+{
+    // The folder's own name, without a closing separator.
+    const QString folder = QDir(flightsFolder).absolutePath();
+    return QTest::qWaitFor(
+        [&folder] {
+            if (!QFileInfo(folder).isFile()) {
+                QDir(folder).removeRecursively();
+                QFile file(folder);
+                if (file.open(QIODevice::WriteOnly))
+                    file.write("not a folder");
+            }
+            return QFileInfo(folder).isFile();
+        },
+        20000);
 }
 
 } // namespace testsupport

@@ -25,4 +25,9 @@ bool WriteNumberedFlights(const QString& folder, int count);
 // that does not load.
 QStringList FlightsIn(const QString& folder, const QString& pattern = QStringLiteral("*.flt"));
 
+// Puts a file where the flights folder stands: no flight file can be written there. A recorder may
+// be writing the flight so far in the background meanwhile, which makes the folder again, so this is
+// tried until the file stands; false when it still does not after 20 s.
+bool BlockFlightsFolder(const QString& folder);
+
 } // namespace testsupport

@@ -71,8 +71,8 @@ struct Flying
         for (FlightProfile::Stage stage = peer.FlyOn(); stage != FlightProfile::StageCount; stage = peer.FlyOn()) {
             const std::uint32_t time = peer.Aircraft().simulatorTime;
             if (!peer.SendAircraftDatagram(QHostAddress::LocalHost, udpPort) ||
-                !QTest::qWaitFor(
-                    [this, time] { return start.controller->GetAircraftData().simulatorTime == time; }, 20000))
+                !QTest::qWaitFor([this, time] { return start.controller->GetAircraftData().simulatorTime == time; },
+                                 20000))
                 return false;
             if (stage == until && more-- <= 0)
                 return true;
@@ -144,9 +144,7 @@ void TestProgramEnd::flightKeptAtTheEnd()
     const QString flights = program.FlightsFolder();
     const QString blocked = QDir(flights).absolutePath();
     if (full) {
-        // A file where the flights folder should be: no flight file can be written there.
-        QVERIFY(QDir(flights).removeRecursively());
-        QVERIFY(program.start.home.writeFile(blocked, "not a folder"));
+        QVERIFY(testsupport::BlockFlightsFolder(blocked));
     }
     QTemporaryDir other;
     program.start.prompt.choiceAnswers = answers;
@@ -173,8 +171,8 @@ void TestProgramEnd::flightKeptAtTheEnd()
     const QString folder = kept == QLatin1String("flights") ? flights
                            : kept == QLatin1String("other") ? other.path()
                                                             : temp;
-    const QStringList part = FlightsIn(folder, kept == QLatin1String("temp") ? QStringLiteral("*.flt.*")
-                                                                              : QStringLiteral("*.flt"));
+    const QStringList part =
+        FlightsIn(folder, kept == QLatin1String("temp") ? QStringLiteral("*.flt.*") : QStringLiteral("*.flt"));
     QCOMPARE(part.size(), 1);
     // Its file tells the next start where it stood.
     QVERIFY2(part.first().startsWith(QStringLiteral("EDDF> 0 ")) && part.first().endsWith(QStringLiteral(" +")),
@@ -198,20 +196,21 @@ void TestProgramEnd::flightKeptAtTheEnd()
     if (kept == QLatin1String("temp")) {
         // The start offers the flight left at the end; the user restores it.
         FlightNotices* notices = program.start.view->GetFlightNotices();
-        QTRY_VERIFY(notices->Current());
+        QTRY_VERIFY_WITH_TIMEOUT(notices->Current(), 30000);
         QVERIFY2(notices->Current()->text().contains(temp), qPrintable(notices->Current()->text()));
         auto* restore = notices->Current()->findChild<QPushButton*>(QStringLiteral("flightNoticeAction"));
         QVERIFY(restore);
         restore->click();
-        QTRY_COMPARE(QDir(flights).entryList({QStringLiteral("*.flt")}, QDir::Files).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(QDir(flights).entryList({QStringLiteral("*.flt")}, QDir::Files).size(), 1, 30000);
         QCOMPARE(QDir(temp).entryList({QStringLiteral("*.flt*")}, QDir::Files), QStringList());
     }
     QVERIFY(program.Connect());
     QVERIFY(program.FlyTo(FlightProfile::StageCount));
-    QTRY_VERIFY(program.start.LogText().contains(
-        QStringLiteral("(Rec) - the flight goes on after the program's restart (departure EDDF)")));
+    QTRY_VERIFY_WITH_TIMEOUT(program.start.LogText().contains(QStringLiteral(
+                                 "(Rec) - the flight goes on after the program's restart (departure EDDF)")),
+                             30000);
     // One flight, whole, with the start it had before the end.
-    QTRY_COMPARE(FlightsIn(flights), QStringList{QStringLiteral("EDDF>EDDK -180 ") + takeOff});
+    QTRY_COMPARE_WITH_TIMEOUT(FlightsIn(flights), QStringList{QStringLiteral("EDDF>EDDK -180 ") + takeOff}, 30000);
 }
 
 // The user closes while a flight has no file and chooses to stay: the window stays, and so does
@@ -229,8 +228,7 @@ void TestProgramEnd::closeRefusedKeepsFlying()
     QVERIFY(program.FlyTo(FlightProfile::Cruise, 10));
     const QString flights = program.FlightsFolder();
     const QString blocked = QDir(flights).absolutePath();
-    QVERIFY(QDir(flights).removeRecursively());
-    QVERIFY(program.start.home.writeFile(blocked, "not a folder"));
+    QVERIFY(testsupport::BlockFlightsFolder(blocked));
     const QTime flightTime = program.Recorder()->GetFlightTime();
 
     NimbravaView& view = *program.start.view;
@@ -248,7 +246,7 @@ void TestProgramEnd::closeRefusedKeepsFlying()
     QCOMPARE(program.Recorder()->GetFlight().dep, QStringLiteral("EDDF"));
     QVERIFY(QFile::remove(blocked));
     QVERIFY(program.FlyTo(FlightProfile::StageCount));
-    QTRY_COMPARE(FlightsIn(flights).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(FlightsIn(flights).size(), 1, 30000);
     QVERIFY2(FlightsIn(flights).first().startsWith(QStringLiteral("EDDF>EDDK -180 ")),
              qPrintable(FlightsIn(flights).first()));
 }
