@@ -233,6 +233,7 @@ void PlannerMapPanel::RedrawRoute()
     if (m_onlineMap) {
         m_onlineMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, false);
     }
+    FollowPlanPoints();
     if (m_plan.waypoints.size() < 2) {
         // A route that is gone leaves the map where the plan will start; an overlay drawn again
         // moves nothing.
@@ -460,6 +461,52 @@ void PlannerMapPanel::ShowClouds(const QList<QWaypoint>& points)
         m_cloudsDrawn = true;
     }
     RedrawRoute();
+}
+
+void PlannerMapPanel::FollowPlanPoints()
+{
+    QVector<QPointF> points;
+    points.reserve(m_plan.waypoints.size());
+    for (const QWaypoint& point : m_plan.waypoints) {
+        points.append(QPointF(point.lon, point.lat));
+    }
+    if (points == m_overlaidPoints) {
+        return;
+    }
+    m_overlaidPoints = points;
+    const int level = m_ui.comboBox_filter_heights->currentIndex();
+    if (level > 0) {
+        if (m_plan.waypoints.isEmpty()) {
+            m_windGrid.clear();
+            m_windsStale = false;
+            if (m_vectorMap) {
+                m_vectorMap->DrawWinds(QFlightplan());
+            }
+        } else {
+            const QWaypoint& centre = m_plan.waypoints.first();
+            m_windGrid = FlightplanWorker::WindGrid(centre.lat, centre.lon,
+                                                    m_ui.comboBox_filter_heights->itemData(level).toInt());
+            m_windGridLevel = m_ui.comboBox_filter_heights->itemText(level);
+            m_windsStale = true;
+        }
+    }
+    if (m_ui.toolButton_clouds->isChecked()) {
+        if (m_plan.waypoints.isEmpty()) {
+            m_cloudGrid.clear();
+            m_cloudsStale = false;
+            if (m_cloudsDrawn && m_vectorMap) {
+                m_vectorMap->DrawClouds({});
+            }
+            m_cloudsDrawn = false;
+        } else {
+            m_cloudGrid = CloudPoints(m_plan);
+            m_cloudsStale = true;
+        }
+    }
+    // Looked up as soon as the window is free (a new plan usually comes at the end of its job).
+    if (m_windsStale || m_cloudsStale) {
+        m_refresh.start();
+    }
 }
 
 void PlannerMapPanel::OnWeatherChanged()

@@ -61,7 +61,8 @@ public:
     int AircraftSymbolInterval() const { return m_aircraftInterval; }
 
     // Draws the plan's route; a route of other points than the last is shown whole, and when the
-    // route is gone the map shows where the plan will start (ShowStart).
+    // route is gone the map shows where the plan will start (ShowStart). The wind grid and the
+    // clouds chosen follow the plan's points.
     void RedrawRoute();
     // Where a plan without a route starts: the departure, else the aircraft, else the departure of
     // before (map/lastpos).
@@ -105,6 +106,9 @@ private:
     void ShowClouds(const QList<QWaypoint>& points);
     // The overlays drawn from an older weather looked up again, one job at a time.
     void RefreshOverlays();
+    // The plan's points changed: the wind grid (around its first point) and the clouds (along its
+    // route) chosen are looked up for the new plan, or go with a plan that has no points.
+    void FollowPlanPoints();
     // Loads the navaids into the vector map on the first switch-on, then sets its flag.
     void ShowNavaidLayer(bool toggle, bool intersections);
     qint64 Elapsed() const;
@@ -144,6 +148,8 @@ private:
     bool m_aircraftKnown = false;
     // The positions of the route shown whole last.
     QVector<QPointF> m_fittedRoute;
+    // The plan's points the overlays were last placed for.
+    QVector<QPointF> m_overlaidPoints;
     // A route just shown whole stays in view while the aircraft stands where it stood then (an
     // import or a search at the gate): "center aircraft position" follows it again once it moves.
     bool m_routeHoldsCentre = false;

@@ -268,6 +268,7 @@ private slots:
     void startWithoutRoute();
     void windGrid();
     void windLevelWithoutPlanDrawsNothing();
+    void overlaysFollowThePlan();
     void windsOnlyWhereThereIsData_data();
     void windsOnlyWhereThereIsData();
     void routeLevelDrawsThePlansWinds();
@@ -597,6 +598,60 @@ void TestPlannerMap::routeLevelDrawsThePlansWinds()
     QCOMPARE(drawn.size(), 2);
     QCOMPARE(int(drawn.at(0).windSpeed), -1);
     QCOMPARE(int(drawn.at(1).windSpeed), 25);
+}
+
+// The wind grid and the clouds chosen stand around the plan in use: chosen before there is a plan
+// they come with it, a plan elsewhere has them looked up there, and New FP/Clear takes them off.
+void TestPlannerMap::overlaysFollowThePlan()
+{
+    MapRig rig;
+    rig.Levels()->setCurrentIndex(rig.Levels()->findText(QStringLiteral("FL100")));
+    rig.Tool("toolButton_clouds")->setChecked(true);
+    QVERIFY(rig.map->Calls(QStringLiteral("DrawWinds")).isEmpty());
+    QVERIFY(rig.map->Calls(QStringLiteral("DrawClouds")).isEmpty());
+
+    // Frankfurt to Munich, then Sydney to Melbourne: far apart, no cloud square shared.
+    for (const QFlightplan& plan : {PlanAt({{50.3, 8.7}, {48.0, 11.0}}), PlanAt({{-33.9, 151.2}, {-37.7, 144.8}})}) {
+        rig.map->Clear();
+        rig.rig.window->SetFlightplan(plan);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.map->Calls(QStringLiteral("DrawWinds")).isEmpty() &&
+                                     !rig.map->Calls(QStringLiteral("DrawClouds")).isEmpty() &&
+                                     !rig.rig.window->IsBusy(),
+                                 30000);
+        const double lat = plan.waypoints.first().lat;
+        const double lon = plan.waypoints.first().lon;
+        // The grid around the first point: ten degrees below it to nine and a half above.
+        const QVector<QWaypoint> grid = rig.map->Calls(QStringLiteral("DrawWinds")).last().plan.waypoints;
+        QCOMPARE(grid.size(), 1600);
+        QVERIFY(std::abs(grid.first().lat - (lat - 10.0)) < 1e-9 && std::abs(grid.first().lon - (lon - 10.0)) < 1e-9);
+        QVERIFY(std::abs(grid.last().lat - (lat + 9.5)) < 1e-9 && std::abs(grid.last().lon - (lon + 9.5)) < 1e-9);
+        QCOMPARE(grid.first().elevation, 10000);
+        // Sixteen cloud points around each of the route's two whole-degree squares.
+        const QList<QWaypoint> clouds = rig.map->Calls(QStringLiteral("DrawClouds")).last().points;
+        QCOMPARE(clouds.size(), 32);
+        QCOMPARE(clouds.first().lat, std::round(lat) - 1.0);
+        QCOMPARE(clouds.first().lon, std::round(lon) - 1.0);
+    }
+
+    // The same plan again (as after Calculate) looks nothing up.
+    rig.map->Clear();
+    rig.rig.services.weatherAsked.clear();
+    rig.rig.window->SetFlightplan(PlanAt({{-33.9, 151.2}, {-37.7, 144.8}}));
+    QCoreApplication::processEvents();
+    QVERIFY(!rig.rig.window->IsBusy());
+    QVERIFY(rig.rig.services.weatherAsked.isEmpty());
+
+    rig.map->Clear();
+    rig.rig.Button("pushButton_clear")->click();
+    QCOMPARE(rig.map->Calls(QStringLiteral("DrawWinds")).size(), 1);
+    QVERIFY(rig.map->Calls(QStringLiteral("DrawWinds")).first().plan.waypoints.isEmpty());
+    QCOMPARE(rig.map->Calls(QStringLiteral("DrawClouds")).size(), 1);
+    QVERIFY(rig.map->Calls(QStringLiteral("DrawClouds")).first().points.isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(!rig.rig.window->IsBusy());
+    // Still chosen: the next plan brings them back.
+    QCOMPARE(rig.Levels()->currentText(), QStringLiteral("FL100"));
+    QVERIFY(rig.Tool("toolButton_clouds")->isChecked());
 }
 
 void TestPlannerMap::clouds_data()

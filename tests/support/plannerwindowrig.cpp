@@ -32,14 +32,14 @@ PlannerWindowRig::PlannerWindowRig(bool attach, MainWidgetFlightplanner::MapFact
         Attach();
         // The logo's answer (the rig's server has none) writes the progress line: it comes before
         // the test's own steps, not in the middle of them.
-        QTest::qWaitFor([this] { return !window->LogoPending(); }, 10000);
+        (void)QTest::qWaitFor([this] { return !window->LogoPending(); }, 10000);
     }
 }
 
 void PlannerWindowRig::Attach()
 {
     window->SetWorker(&worker);
-    QTest::qWaitFor([this] { return !window->ServiceCheckPending(); }, 10000);
+    (void)QTest::qWaitFor([this] { return !window->ServiceCheckPending(); }, 10000);
 }
 
 bool PlannerWindowRig::WaitForJob() const
