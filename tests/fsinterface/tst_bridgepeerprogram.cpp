@@ -4,6 +4,7 @@
 #include <QUdpSocket>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "aviation/aircraft.h"
@@ -43,6 +44,53 @@ bool ReadAircraft(QUdpSocket& receiver, aviation::structs::AircraftData& data)
     return true;
 }
 
+// The peer program serving a real client, its datagrams going to a socket of the test's; the
+// peer is ended with the run.
+struct PeerRun
+{
+    ~PeerRun()
+    {
+        if (client)
+            client->Disconnect();
+        peer.kill();
+        peer.waitForFinished();
+    }
+
+    // Started with "--port 0 --udp-port <the receiver's port>" and the arguments, the client
+    // connected; false when either failed.
+    bool Start(const QStringList& arguments)
+    {
+        if (!receiver.bind(QHostAddress(QHostAddress::LocalHost), 0))
+            return false;
+        const quint16 port =
+            StartPeer(peer, QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--udp-port"),
+                                        QString::number(receiver.localPort())} +
+                                arguments);
+        if (port == 0)
+            return false;
+        client = std::make_unique<FsInterfaceTcpClient>(QStringLiteral("127.0.0.1"), port,
+                                                        QStringLiteral("Nimbrava v.test"));
+        return client->Connect() == 0;
+    }
+    // Asks for the datagrams as the program does; the peer answers with the receiver's port.
+    bool AskForDatagrams()
+    {
+        QString request = QStringLiteral("127.0.0.1");
+        return client->RequestString(request) == 0 && request == QString::number(receiver.localPort());
+    }
+    // Waits until the peer has printed the text.
+    bool Said(const QByteArray& text, int timeout = 30000)
+    {
+        return QTest::qWaitFor([&] { return (output += peer.readAllStandardOutput()).contains(text); }, timeout);
+    }
+
+    QUdpSocket receiver;
+    QProcess peer;
+    std::unique_ptr<FsInterfaceTcpClient> client;
+    // All the peer printed so far.
+    QByteArray output;
+};
+
 } // namespace
 
 // The stand-alone bridge peer as a person runs it, met by the real client.
@@ -63,35 +111,19 @@ void TestBridgePeerProgram::servesTheClient()
 #ifndef NIMBRAVA_BRIDGEPEER_PROGRAM
     QSKIP("the bridge peer program is not part of this build");
 #else
-    QUdpSocket receiver;
-    QVERIFY(receiver.bind(QHostAddress(QHostAddress::LocalHost), 0));
-
-    QProcess peer;
-    const quint16 port = StartPeer(peer, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--udp-port"),
-                                          QString::number(receiver.localPort())});
-    QVERIFY(port != 0);
-
-    FsInterfaceTcpClient client(QStringLiteral("127.0.0.1"), port, QStringLiteral("Nimbrava v.test"));
-    QCOMPARE(client.Connect(), 0);
+    PeerRun run;
+    QVERIFY(run.Start({}));
     aviation::structs::AircraftData data;
-    QCOMPARE(client.GetAircraftData(data), 0);
+    QCOMPARE(run.client->GetAircraftData(data), 0);
     QVERIFY(data.altitude > 0);
-    QString request = QStringLiteral("127.0.0.1");
-    QCOMPARE(client.RequestString(request), 0);
-    QCOMPARE(request, QString::number(receiver.localPort()));
+    QVERIFY(run.AskForDatagrams());
 
     // Once asked for the UDP port, the aircraft comes as datagrams.
-    QTRY_VERIFY_WITH_TIMEOUT(receiver.hasPendingDatagrams(), 10000);
-    QByteArray datagram(int(receiver.pendingDatagramSize()), '\0');
-    receiver.readDatagram(datagram.data(), datagram.size());
+    QTRY_VERIFY_WITH_TIMEOUT(run.receiver.hasPendingDatagrams(), 10000);
+    QByteArray datagram(int(run.receiver.pendingDatagramSize()), '\0');
+    run.receiver.readDatagram(datagram.data(), datagram.size());
     QVERIFY(datagram.startsWith("@0007;0002;"));
-
-    QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (output += peer.readAllStandardOutput()).contains("<- HELO 1 CLIENTAPI=3.3;Nimbrava v.test"), 5000);
-    client.Disconnect();
-    peer.kill();
-    QVERIFY(peer.waitForFinished());
+    QVERIFY(run.Said("<- HELO 1 CLIENTAPI=3.3;Nimbrava v.test", 5000));
 #endif
 }
 
@@ -100,24 +132,16 @@ void TestBridgePeerProgram::fliesAFlight()
 #ifndef NIMBRAVA_BRIDGEPEER_PROGRAM
     QSKIP("the bridge peer program is not part of this build");
 #else
-    QUdpSocket receiver;
-    QVERIFY(receiver.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    QProcess peer;
-    const quint16 port = StartPeer(peer, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--udp-port"),
-                                          QString::number(receiver.localPort()), QStringLiteral("--flight"),
-                                          QStringLiteral("--field-elevation"), QStringLiteral("5434"),
-                                          QStringLiteral("--cruise"), QStringLiteral("6500"), QStringLiteral("--pace"),
-                                          QStringLiteral("100")});
-    QVERIFY(port != 0);
-    FsInterfaceTcpClient client(QStringLiteral("127.0.0.1"), port, QStringLiteral("Nimbrava v.test"));
-    QCOMPARE(client.Connect(), 0);
+    PeerRun run;
+    QVERIFY(run.Start({QStringLiteral("--flight"), QStringLiteral("--field-elevation"), QStringLiteral("5434"),
+                       QStringLiteral("--cruise"), QStringLiteral("6500"), QStringLiteral("--pace"),
+                       QStringLiteral("100")}));
     // Until the client asks for the datagrams the aircraft waits at the stand.
     aviation::structs::AircraftData data;
-    QCOMPARE(client.GetAircraftData(data), 0);
+    QCOMPARE(run.client->GetAircraftData(data), 0);
     QVERIFY(data.onGround && data.parkingBrake && data.engineOff);
     QCOMPARE(data.altitude, 5434);
-    QString request = QStringLiteral("127.0.0.1");
-    QCOMPARE(client.RequestString(request), 0);
+    QVERIFY(run.AskForDatagrams());
 
     // From stand to stand: every second of the flight one datagram.
     int highest = 0;
@@ -126,8 +150,8 @@ void TestBridgePeerProgram::fliesAFlight()
     std::uint32_t lastTime = 0;
     const bool parkedAgain = QTest::qWaitFor(
         [&] {
-            while (receiver.hasPendingDatagrams()) {
-                if (!ReadAircraft(receiver, data))
+            while (run.receiver.hasPendingDatagrams()) {
+                if (!ReadAircraft(run.receiver, data))
                     return false;
                 if (lastTime != 0 && data.simulatorTime != lastTime + 1)
                     return false;
@@ -147,15 +171,10 @@ void TestBridgePeerProgram::fliesAFlight()
     QCOMPARE(data.heightAboveGround, 0);
     QCOMPARE(data.groundSpeed, 0);
 
-    QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT((output += peer.readAllStandardOutput()).contains("Flight: over, parked at the stand"),
-                             5000);
+    QVERIFY(run.Said("Flight: over, parked at the stand", 5000));
     for (const char* stage : {"Flight: Taxi", "Flight: Take-off", "Flight: Climb at ", "Flight: Cruise at 6500 ft",
                               "Flight: Descent at ", "Flight: Approach at ", "Flight: Touchdown", "Flight: At the stand"})
-        QVERIFY2(output.contains(stage), stage);
-    client.Disconnect();
-    peer.kill();
-    QVERIFY(peer.waitForFinished());
+        QVERIFY2(run.output.contains(stage), stage);
 #endif
 }
 
@@ -166,27 +185,16 @@ void TestBridgePeerProgram::pausesWhereAsked()
 #ifndef NIMBRAVA_BRIDGEPEER_PROGRAM
     QSKIP("the bridge peer program is not part of this build");
 #else
-    QUdpSocket receiver;
-    QVERIFY(receiver.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    QProcess peer;
-    const quint16 port = StartPeer(peer, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--udp-port"),
-                                          QString::number(receiver.localPort()), QStringLiteral("--flight"),
-                                          QStringLiteral("--cruise"), QStringLiteral("3000"), QStringLiteral("--pace"),
-                                          QStringLiteral("100"), QStringLiteral("--pause-at"),
-                                          QStringLiteral("parked,Cruise")});
-    QVERIFY(port != 0);
-    FsInterfaceTcpClient client(QStringLiteral("127.0.0.1"), port, QStringLiteral("Nimbrava v.test"));
-    QCOMPARE(client.Connect(), 0);
-    QString request = QStringLiteral("127.0.0.1");
-    QCOMPARE(client.RequestString(request), 0);
+    PeerRun run;
+    QVERIFY(run.Start({QStringLiteral("--flight"), QStringLiteral("--cruise"), QStringLiteral("3000"),
+                       QStringLiteral("--pace"), QStringLiteral("100"), QStringLiteral("--pause-at"),
+                       QStringLiteral("parked,Cruise")}));
+    QVERIFY(run.AskForDatagrams());
 
-    QByteArray output;
-    const auto said = [&peer, &output](const QByteArray& text) {
-        return QTest::qWaitFor([&] { return (output += peer.readAllStandardOutput()).contains(text); }, 30000);
-    };
     // Twenty datagrams after the pause was said: the same record, where a flying peer would have
     // flown twenty seconds on.
     aviation::structs::AircraftData data;
+    QUdpSocket& receiver = run.receiver;
     const auto stays = [&receiver, &data] {
         while (receiver.hasPendingDatagrams())
             ReadAircraft(receiver, data);
@@ -203,22 +211,19 @@ void TestBridgePeerProgram::pausesWhereAsked()
                           record.altitude == records.front().altitude;
                });
     };
-    QVERIFY(said("Flight: paused at Parked"));
+    QVERIFY(run.Said("Flight: paused at Parked"));
     QVERIFY(stays());
     QVERIFY(data.onGround && data.parkingBrake);
 
-    peer.write("\n");
-    QVERIFY(said("Flight: paused at Cruise"));
+    run.peer.write("\n");
+    QVERIFY(run.Said("Flight: paused at Cruise"));
     QVERIFY(stays());
     QCOMPARE(data.altitude, 3000);
     QVERIFY(!data.onGround);
 
-    peer.write("go on\n");
-    QVERIFY(said("Flight: over, parked at the stand"));
-    QCOMPARE(output.count("Flight: goes on"), 2);
-    client.Disconnect();
-    peer.kill();
-    QVERIFY(peer.waitForFinished());
+    run.peer.write("go on\n");
+    QVERIFY(run.Said("Flight: over, parked at the stand"));
+    QCOMPARE(run.output.count("Flight: goes on"), 2);
 #endif
 }
 
