@@ -352,11 +352,6 @@ QString ControllerHistoryWX::NoSynopFileText() const
     return NoFileText(Chosen(), m_synopHistory, QStringLiteral("SYNOP"), m_selectedStored.filewx);
 }
 
-QString ControllerHistoryWX::NoGribFileText() const
-{
-    return NoGribFileText(Chosen());
-}
-
 QString ControllerHistoryWX::NoGribFileText(const PastChoice& choice) const
 {
     return NoFileText(choice, m_gribHistory, QStringLiteral("upper-air"), choice.storedWeather.filewind);

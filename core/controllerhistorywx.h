@@ -92,10 +92,9 @@ public:
     static QVector<HistorySpan> Spans(const QVector<HistoryEntry>& list);
     // The spans as the user reads them: "2026-12-13 09:30 to 11:00 UTC", several joined by ", ".
     static QString SpansText(const QVector<HistorySpan>& spans);
-    // Why getMetarFilename, getSynopFilename or getGribFilename found no file, for the log.
+    // Why getMetarFilename or getSynopFilename found no file, for the log.
     QString NoMetarFileText() const;
     QString NoSynopFileText() const;
-    QString NoGribFileText() const;
     // The time of the weather in use (of the choice whose bundle took over), historical or stored
     // (UTC); null for current weather.
     QDateTime WeatherInUseTime() const;

@@ -935,7 +935,7 @@ void WeatherDownloads::OnDecodeFinished(const WeatherDecodeResult& decode)
     // the window.
     if (decode.metarsInUse) {
         m_metarsInUse = decode.metarsInUse;
-        m_newestInUse = decode.newestInUse ? *decode.newestInUse : WeatherWrapper::NewestOf(*m_metarsInUse).index;
+        m_newestInUse = decode.newestInUse;
     } else if (!m_metarsInUse) {
         m_metarsInUse = std::make_shared<const std::vector<aviation::weather::Metar>>(m_parts.stores->GetMetars());
         m_newestInUse = WeatherWrapper::NewestOf(*m_metarsInUse).index;

@@ -105,13 +105,11 @@ void NotReported::AddStandIn(const std::wstring& what, const SurfaceValues& valu
 
 void NotReported::AddTemperatures(const SurfaceValues& values, int elevationFeet)
 {
-    const auto degrees = [](double value) { return DegreesText(value); };
-    const double temperature = Temperature(values, elevationFeet);
-    const double dewPoint = DewPoint(values, elevationFeet);
-    AddStandIn(L"temperature", values, values.temperature, degrees(temperature),
-               L"standard atmosphere: " + degrees(temperature) + L" used");
-    AddStandIn(L"dew point", values, values.dewPoint, degrees(dewPoint),
-               degrees(dewPoint) + L", 10 C below the temperature, used");
+    const std::wstring temperature = DegreesText(Temperature(values, elevationFeet));
+    const std::wstring dewPoint = DegreesText(DewPoint(values, elevationFeet));
+    AddStandIn(L"temperature", values, values.temperature, temperature,
+               L"standard atmosphere: " + temperature + L" used");
+    AddStandIn(L"dew point", values, values.dewPoint, dewPoint, dewPoint + L", 10 C below the temperature, used");
 }
 
 void NotReported::AddCloudBases(const aviation::weather::Metar& report)

@@ -33,8 +33,9 @@ struct WeatherDecodeResult
     // The METARs of the weather in use once the bundle took over, copied off the window's thread
     // for the window and the exports; none when the weather in use stayed.
     aviation::weather::MetarList metarsInUse;
-    // Its newest report (WeatherWrapper::NewestOf's index), found there too; none: not looked for.
-    std::optional<int> newestInUse;
+    // Its newest report (WeatherWrapper::NewestOf's index), found there too; -1: none reads, or no
+    // METARs handed.
+    int newestInUse = -1;
 };
 
 // The reports a nearest-weather job found; a report not found stays as the stores leave it.

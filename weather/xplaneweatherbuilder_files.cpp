@@ -176,9 +176,9 @@ int XPlaneWeatherBuilder::CreateXPlaneMetarLine(const Station& airport, const Me
     if (!metar.IsCavok() && !metar.IsVisibilityKnown()) {
         note.AddStandIn(L"visibility", values, values.visibility, visibility.toStdWString(), leftOut);
     }
-    const auto degrees = [](double value) { return NotReported::DegreesText(value); };
-    note.AddStandIn(L"temperature", values, values.temperature, degrees(values.temperature.value), leftOut);
-    note.AddStandIn(L"dew point", values, values.dewPoint, degrees(values.dewPoint.value),
+    note.AddStandIn(L"temperature", values, values.temperature, NotReported::DegreesText(values.temperature.value),
+                    leftOut);
+    note.AddStandIn(L"dew point", values, values.dewPoint, NotReported::DegreesText(values.dewPoint.value),
                     values.temperature.Known() ? L"left out of its group" : leftOut);
     note.AddStandIn(L"QNH", values, values.qnh, pressure.trimmed().toStdWString(), leftOut);
     // Groups of unknown base written as reported need no word.

@@ -609,11 +609,11 @@ void TestWeatherWorker::badBundleKeepsWeatherInUse()
             stored << QString::fromStdWString(metar.GetRawText());
         QCOMPARE(shared, stored);
         // Its newest report was looked for there too: the latest time group (one month here).
-        QVERIFY(result.newestInUse);
+        QVERIFY(result.newestInUse >= 0);
         int latest = -1;
         for (const QString& raw : shared)
             latest = std::max(latest, raw.section(QLatin1Char(' '), 1, 1).left(6).toInt());
-        QCOMPARE(shared.value(*result.newestInUse).section(QLatin1Char(' '), 1, 1).left(6).toInt(), latest);
+        QCOMPARE(shared.value(result.newestInUse).section(QLatin1Char(' '), 1, 1).left(6).toInt(), latest);
     } else {
         // Nothing of the bundle reached the stores: neither its METARs nor its (missing) SYNOPs.
         QCOMPARE(MetarStations(*m_weather), stationsBefore);
