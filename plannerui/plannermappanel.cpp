@@ -399,12 +399,11 @@ void PlannerMapPanel::ShowWindGrid(const QList<QWaypoint>& points, bool looked)
     }
     if (!looked || !anyWind) {
         // With weather in the stores the missing upper air has a reason of its own.
-        const QString why = looked ? m_worker->WhyNoUpperAir() : QString();
-        emit sigDebugString(why.isEmpty() ? QStringLiteral("(FlightPlanner) - No winds at %1: the weather is missing. "
-                                                           "Please first download the weather")
-                                                .arg(m_windGridLevel)
-                                          : QStringLiteral("(FlightPlanner) - No winds at %1: %2").arg(m_windGridLevel, why),
-                            2);
+        QString why = looked ? m_worker->WhyNoUpperAir() : QString();
+        if (why.isEmpty()) {
+            why = QStringLiteral("the weather is missing. Please first download the weather");
+        }
+        emit sigDebugString(QStringLiteral("(FlightPlanner) - No winds at %1: %2").arg(m_windGridLevel, why), 2);
         m_noWindsSaid = true;
     } else if (m_noWindsSaid) {
         // The warning no longer holds: the line says so rather than keep it.
