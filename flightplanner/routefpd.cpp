@@ -57,11 +57,6 @@ RouteFPD::~RouteFPD()
     Abort();
 }
 
-void RouteFPD::SetTransferTimeout(int milliseconds)
-{
-    m_limits.stallMs = milliseconds;
-}
-
 QString RouteFPD::ApiAddress(const QString& path, const QUrlQuery& query) const
 {
     QUrl url = BelowRoot(m_settings->getUrlFlightplanDatabase(), path);

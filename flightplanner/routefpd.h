@@ -52,9 +52,8 @@ public:
     // Drops the running request: none of its signals comes.
     void Abort();
 
-    // A request gives up after this long without data (SetTransferTimeout), and once it has taken
-    // longer than the whole limit however steadily its data come.
-    void SetTransferTimeout(int milliseconds);
+    // A request gives up after the limits' time without data, and once it has taken longer than
+    // their whole time however steadily its data come.
     void SetTransferLimits(const TransferLimits& limits) { m_limits = limits; }
     const TransferLimits& Limits() const { return m_limits; }
 

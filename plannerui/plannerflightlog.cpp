@@ -53,6 +53,16 @@ QString Escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
+// Cells as the HTML shows them: a run of white space is one blank, none at the ends, so that no
+// tab or line break of a plan file's text moves a cell.
+QStringList Shown(QStringList cells)
+{
+    for (QString& cell : cells) {
+        cell = cell.simplified();
+    }
+    return cells;
+}
+
 // The widths of texts in a font as the sums of their characters' advances, each character measured
 // once: within a pixel or two of the shaped text (kerning mostly draws pairs together, and a cell's
 // padding takes the rest) at a small part of the cost of shaping every cell of a long log.
@@ -144,9 +154,9 @@ struct PlannerFlightLog::LongLog
     const LegFigures figures;
     TextWidths plainWidths;
     TextWidths boldWidths;
-    // The table's lines made so far, as the HTML shows them: a run of white space is one blank,
-    // none at the ends, so that no tab or line break of a plan file's text moves a cell.
+    // The table's lines made so far and its totals, as the HTML shows them (Shown).
     QVector<QStringList> rows;
+    QStringList totalsCells;
     QVector<int> widths;
     QVector<Piece> pieces;
     int next = 0;
@@ -219,22 +229,17 @@ bool PlannerFlightLog::MakeRows()
     QElapsedTimer step;
     step.start();
     LongLog& filling = *m_filling;
-    const auto shown = [](QStringList cells) {
-        for (QString& cell : cells) {
-            cell = cell.simplified();
-        }
-        return cells;
-    };
     if (filling.rows.isEmpty()) {
+        filling.totalsCells = Shown(TotalsCells(filling.totals));
         filling.Measure(HeadCells(), filling.boldWidths);
-        filling.Measure(shown(TotalsCells(filling.totals)), filling.boldWidths);
+        filling.Measure(filling.totalsCells, filling.boldWidths);
     }
     // A few rows between looks at the clock.
     constexpr int kRowsPerLook = 16;
     const qint64 budget = PassBudget::LeftMs();
     const int count = m_plan.waypoints.size();
     while (filling.rows.size() < count) {
-        const QStringList cells = shown(RowCells(filling.rows.size(), filling.figures));
+        const QStringList cells = Shown(RowCells(filling.rows.size(), filling.figures));
         filling.Measure(cells, filling.plainWidths);
         filling.rows.append(cells);
         if (filling.rows.size() % kRowsPerLook == 0 && step.elapsed() >= budget) {
@@ -275,11 +280,7 @@ void PlannerFlightLog::Cut()
     for (const QStringList& row : qAsConst(filling.rows)) {
         pieces.append({Piece::Kind::Row, row.join(tab)});
     }
-    QStringList totals = TotalsCells(filling.totals);
-    for (QString& cell : totals) {
-        cell = cell.simplified();
-    }
-    pieces.append({Piece::Kind::Totals, totals.join(tab)});
+    pieces.append({Piece::Kind::Totals, filling.totalsCells.join(tab)});
     filling.rows.clear();
     // After the table the METARs, a few lines to a piece (a block's end stands for the line break
     // between two pieces), and the fuel with the last of them.

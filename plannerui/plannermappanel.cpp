@@ -233,8 +233,13 @@ void PlannerMapPanel::RedrawRoute()
     if (m_onlineMap) {
         m_onlineMap->DrawRoute(m_plan, QColor(Qt::darkRed), kRouteWidth, false);
     }
-    FollowPlanPoints();
-    if (m_plan.waypoints.size() < 2) {
+    QVector<QPointF> route;
+    route.reserve(m_plan.waypoints.size());
+    for (const QWaypoint& point : m_plan.waypoints) {
+        route.append(QPointF(point.lon, point.lat));
+    }
+    FollowPlanPoints(route);
+    if (route.size() < 2) {
         // A route that is gone leaves the map where the plan will start; an overlay drawn again
         // moves nothing.
         if (!m_fittedRoute.isEmpty()) {
@@ -244,24 +249,21 @@ void PlannerMapPanel::RedrawRoute()
         }
         return;
     }
-    QVector<QPointF> route;
-    route.reserve(m_plan.waypoints.size());
-    double south = 90.0;
-    double north = -90.0;
-    double west = 180.0;
-    double east = -180.0;
-    for (const QWaypoint& point : m_plan.waypoints) {
-        route.append(QPointF(point.lon, point.lat));
-        south = std::min(south, point.lat);
-        north = std::max(north, point.lat);
-        west = std::min(west, point.lon);
-        east = std::max(east, point.lon);
-    }
     // The same route calculated again keeps the map where the user left it.
     if (route == m_fittedRoute) {
         return;
     }
     m_fittedRoute = route;
+    double south = 90.0;
+    double north = -90.0;
+    double west = 180.0;
+    double east = -180.0;
+    for (const QPointF& point : route) {
+        south = std::min(south, point.y());
+        north = std::max(north, point.y());
+        west = std::min(west, point.x());
+        east = std::max(east, point.x());
+    }
     ShowAround(south, west, north, east);
     m_routeHoldsCentre = true;
     m_routeHoldPlaced = m_aircraftKnown;
@@ -349,11 +351,16 @@ void PlannerMapPanel::OnComboBoxWindChanged(int index)
     if (index < 0 || m_plan.waypoints.isEmpty() || !m_worker || m_busy.IsBusy()) {
         return;
     }
+    PlaceWindGrid(index);
+    StartWindGrid();
+}
+
+void PlannerMapPanel::PlaceWindGrid(int level)
+{
     const QWaypoint& centre = m_plan.waypoints.first();
     m_windGrid =
-        FlightplanWorker::WindGrid(centre.lat, centre.lon, m_ui.comboBox_filter_heights->itemData(index).toInt());
-    m_windGridLevel = m_ui.comboBox_filter_heights->itemText(index);
-    StartWindGrid();
+        FlightplanWorker::WindGrid(centre.lat, centre.lon, m_ui.comboBox_filter_heights->itemData(level).toInt());
+    m_windGridLevel = m_ui.comboBox_filter_heights->itemText(level);
 }
 
 void PlannerMapPanel::StartWindGrid()
@@ -392,12 +399,11 @@ void PlannerMapPanel::ShowWindGrid(const QList<QWaypoint>& points, bool looked)
     }
     if (!looked || !anyWind) {
         // With weather in the stores the missing upper air has a reason of its own.
-        const QString why = looked ? m_worker->WhyNoUpperAir() : QString();
-        emit sigDebugString(why.isEmpty() ? QStringLiteral("(FlightPlanner) - No winds at %1: the weather is missing. "
-                                                           "Please first download the weather")
-                                                .arg(m_windGridLevel)
-                                          : QStringLiteral("(FlightPlanner) - No winds at %1: %2").arg(m_windGridLevel, why),
-                            2);
+        QString why = looked ? m_worker->WhyNoUpperAir() : QString();
+        if (why.isEmpty()) {
+            why = QStringLiteral("the weather is missing. Please first download the weather");
+        }
+        emit sigDebugString(QStringLiteral("(FlightPlanner) - No winds at %1: %2").arg(m_windGridLevel, why), 2);
         m_noWindsSaid = true;
     } else if (m_noWindsSaid) {
         // The warning no longer holds: the line says so rather than keep it.
@@ -409,12 +415,7 @@ void PlannerMapPanel::ShowWindGrid(const QList<QWaypoint>& points, bool looked)
 void PlannerMapPanel::OnShowClouds(bool toggle)
 {
     if (!toggle) {
-        m_cloudGrid.clear();
-        m_cloudsStale = false;
-        m_cloudsDrawn = false;
-        if (m_vectorMap) {
-            m_vectorMap->DrawClouds({});
-        }
+        TakeCloudsOff();
         RedrawRoute();
         return;
     }
@@ -439,11 +440,7 @@ void PlannerMapPanel::StartClouds()
             const QSignalBlocker blocker(m_ui.toolButton_clouds);
             m_ui.toolButton_clouds->setChecked(false);
         }
-        m_cloudGrid.clear();
-        if (m_cloudsDrawn && m_vectorMap) {
-            m_vectorMap->DrawClouds({});
-        }
-        m_cloudsDrawn = false;
+        TakeCloudsOff();
     });
     if (!m_worker->StartRouteMetars(m_cloudGrid)) {
         m_busy.EndJob(false);
@@ -463,13 +460,18 @@ void PlannerMapPanel::ShowClouds(const QList<QWaypoint>& points)
     RedrawRoute();
 }
 
-void PlannerMapPanel::FollowPlanPoints()
+void PlannerMapPanel::TakeCloudsOff()
 {
-    QVector<QPointF> points;
-    points.reserve(m_plan.waypoints.size());
-    for (const QWaypoint& point : m_plan.waypoints) {
-        points.append(QPointF(point.lon, point.lat));
+    m_cloudGrid.clear();
+    m_cloudsStale = false;
+    if (m_cloudsDrawn && m_vectorMap) {
+        m_vectorMap->DrawClouds({});
     }
+    m_cloudsDrawn = false;
+}
+
+void PlannerMapPanel::FollowPlanPoints(const QVector<QPointF>& points)
+{
     if (points == m_overlaidPoints) {
         return;
     }
@@ -483,21 +485,13 @@ void PlannerMapPanel::FollowPlanPoints()
                 m_vectorMap->DrawWinds(QFlightplan());
             }
         } else {
-            const QWaypoint& centre = m_plan.waypoints.first();
-            m_windGrid = FlightplanWorker::WindGrid(centre.lat, centre.lon,
-                                                    m_ui.comboBox_filter_heights->itemData(level).toInt());
-            m_windGridLevel = m_ui.comboBox_filter_heights->itemText(level);
+            PlaceWindGrid(level);
             m_windsStale = true;
         }
     }
     if (m_ui.toolButton_clouds->isChecked()) {
         if (m_plan.waypoints.isEmpty()) {
-            m_cloudGrid.clear();
-            m_cloudsStale = false;
-            if (m_cloudsDrawn && m_vectorMap) {
-                m_vectorMap->DrawClouds({});
-            }
-            m_cloudsDrawn = false;
+            TakeCloudsOff();
         } else {
             m_cloudGrid = CloudPoints(m_plan);
             m_cloudsStale = true;

@@ -100,15 +100,20 @@ private:
     // that is cancelled or refused takes its overlay off.
     void StartWindGrid();
     void StartClouds();
+    // The wind grid's points at that level of the box, around the plan's first point.
+    void PlaceWindGrid(int level);
+    // The cloud overlay's points dropped and its cells, when drawn, taken off the map.
+    void TakeCloudsOff();
     // The wind grid's points once the engine looked them up.
     void ShowWindGrid(const QList<QWaypoint>& points, bool looked);
     // The cloud overlay's points once the engine looked their METARs up.
     void ShowClouds(const QList<QWaypoint>& points);
     // The overlays drawn from an older weather looked up again, one job at a time.
     void RefreshOverlays();
-    // The plan's points changed: the wind grid (around its first point) and the clouds (along its
-    // route) chosen are looked up for the new plan, or go with a plan that has no points.
-    void FollowPlanPoints();
+    // The plan's points (longitude, latitude) changed: the wind grid (around its first point) and the
+    // clouds (along its route) chosen are looked up for the new plan, or go with a plan that has no
+    // points.
+    void FollowPlanPoints(const QVector<QPointF>& points);
     // Loads the navaids into the vector map on the first switch-on, then sets its flag.
     void ShowNavaidLayer(bool toggle, bool intersections);
     qint64 Elapsed() const;

@@ -103,7 +103,6 @@ private slots:
     void refused();
     void nestedTitle_data();
     void nestedTitle();
-    void nestedRefusedOnImport();
     void userPointIdent_data();
     void userPointIdent();
     void goldensReadBack_data();
@@ -338,25 +337,6 @@ void TestPlanImport::nestedTitle()
     }
 }
 
-void TestPlanImport::nestedRefusedOnImport()
-{
-    QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("nested.pln"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(NestedTitle(100000, false));
-    file.close();
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    const int imported = m_worker->Import(path, FlightplanWorker::Aircraft());
-    QLoggingCategory::setFilterRules(QString());
-    QCOMPARE(imported, 0);
-    // Nothing goes to the calculation, so the window keeps the plan it shows; the words say why.
-    QCOMPARE(m_calculated->size(), 0);
-    QCOMPARE(m_worker->LastImportError(), QStringLiteral("Can not read flight plan %1: its elements nest deeper than 64 "
-                                                         "levels")
-                                              .arg(QDir::toNativeSeparators(path)));
-}
-
 void TestPlanImport::userPointIdent_data()
 {
     QTest::addColumn<QByteArray>("point");
@@ -472,6 +452,9 @@ void TestPlanImport::import_data()
                                          << 1 << QString();
     QTest::newRow("XML cut short") << Golden(QStringLiteral("pacific"), QStringLiteral("fsx")).left(900) << 0
                                    << wrongFormat;
+    QTest::newRow("XML nested 100,000 deep, never closed")
+        << NestedTitle(100000, false) << 0
+        << QStringLiteral("Can not read flight plan %3: its elements nest deeper than 64 levels");
 
     // Idents, names and titles longer than any real one are refused with their words; a word of
     // 1 MB once took the route box minutes to lay out.

@@ -186,7 +186,7 @@ void TestRouteFpd::serviceCheck()
     Rig rig;
     // The stalled row's server never answers: its check gives up after 1 s without data; the
     // others answer at once and keep a time-out no loaded machine reaches.
-    rig.provider.SetTransferTimeout(fault == Fault::Stall ? 1000 : 30000);
+    rig.provider.SetTransferLimits({fault == Fault::Stall ? 1000 : 30000, RouteFPD::kDefaultWholeTransferMs});
     QVERIFY(rig.Serve(FakeFlightPlanDatabase::kRoot, reply, fault));
 
     QCOMPARE(testsupport::CheckService(rig.provider), up);
@@ -514,28 +514,24 @@ void TestRouteFpd::unreadableSearch()
 // named by its place; the others come.
 void TestRouteFpd::longTextLeavesThePlanOut()
 {
+    const auto planIds = [](const fpdreplies::Plans& plans) {
+        QList<int> ids;
+        for (const QFlightplan& plan : plans.plans) {
+            ids << plan.planId;
+        }
+        return ids;
+    };
     QString body = QString::fromUtf8(testsupport::ReadData(QStringLiteral("flightplanner/fpd/plans.json")));
     fpdreplies::Notes notes;
-    const QList<int> ids = [&body, &notes] {
-        QList<int> read;
-        for (const QFlightplan& plan : fpdreplies::ReadPlans(body, notes).plans) {
-            read << plan.planId;
-        }
-        return read;
-    }();
+    const QList<int> ids = planIds(fpdreplies::ReadPlans(body, notes));
     QVERIFY(ids.contains(1001));
     QVERIFY(notes.problems.isEmpty());
 
     body.replace(QStringLiteral("\"Wurzburg\""), QStringLiteral("\"%1\"").arg(QString(1 << 20, QLatin1Char('W'))));
     fpdreplies::Notes longNotes;
-    const fpdreplies::Plans plans = fpdreplies::ReadPlans(body, longNotes);
-    QList<int> kept;
-    for (const QFlightplan& plan : plans.plans) {
-        kept << plan.planId;
-    }
     QList<int> expected = ids;
     expected.removeOne(1001);
-    QCOMPARE(kept, expected);
+    QCOMPARE(planIds(fpdreplies::ReadPlans(body, longNotes)), expected);
     QCOMPARE(longNotes.problems, QStringList{QStringLiteral("plan 1: the name of point 3 is 1048576 characters long, "
                                                             "longer than any real one (at most 256)")});
 }
