@@ -204,7 +204,7 @@ void MainWindowAircraftConfig::OpenProfile(const QString& title, const QString& 
     FillForm();
     ShowOpenFile();
     KeepFormAsSaved();
-    OfferKeptEdits(path);
+    OfferKeptEdits();
 }
 
 void MainWindowAircraftConfig::OnLoad()

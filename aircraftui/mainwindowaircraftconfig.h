@@ -147,16 +147,16 @@ private:
     void MarkProblems();
     void OpenProfile(const QString& title, const QString& folder, const QString& filter);
     enum class Offered { Nothing, Used, Discarded, Cancelled };
-    // A recovery copy of the profile just opened (empty: of a new one) is offered: used, it shows
+    // A recovery copy of the open profile (none open: of a new one) is offered: used, it shows
     // as an edit not saved and is this editor's own; discarded, it is removed; cancelled, it waits
     // for the next open. One that cannot be read (or is far too large) is named in a box and left;
     // one like the form is removed unasked. waiting: how many more copies follow it; olderThan:
     // when later changes were lost, if they were.
-    Offered OfferRecovery(const QString& profile, const QString& copy, int waiting, const QDateTime& olderThan);
-    // At an open: says that the latest changes of the profile (empty: of a new one) were lost, if
-    // a note says so, then offers its copies that wait, the latest first, until one is used or
-    // cancelled.
-    void OfferKeptEdits(const QString& profile);
+    Offered OfferRecovery(const QString& copy, int waiting, const QDateTime& olderThan);
+    // At an open: says that the latest changes of the open profile (none open: of a new one) were
+    // lost, if a note says so, then offers its copies that wait, the latest first, until one is
+    // used or cancelled.
+    void OfferKeptEdits();
     // The edit is saved or dropped: this editor's recovery copy, if any, goes.
     void RemoveOwnCopy();
     void RemoveCopy(const QString& path);

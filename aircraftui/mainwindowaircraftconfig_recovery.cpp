@@ -22,6 +22,12 @@ QString When(const QDateTime& time)
     return time.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
 }
 
+// The profile as the offers name it; empty: a new one.
+QString OfferedName(const QString& profile)
+{
+    return profile.isEmpty() ? MainWindowAircraftConfig::tr("a new profile") : QDir::toNativeSeparators(profile);
+}
+
 } // namespace
 
 RecoveryCopies MainWindowAircraftConfig::Copies() const
@@ -100,8 +106,8 @@ void MainWindowAircraftConfig::RemoveCopy(const QString& path)
             2);
 }
 
-MainWindowAircraftConfig::Offered MainWindowAircraftConfig::OfferRecovery(const QString& profile, const QString& path,
-                                                                          int waiting, const QDateTime& olderThan)
+MainWindowAircraftConfig::Offered MainWindowAircraftConfig::OfferRecovery(const QString& path, int waiting,
+                                                                          const QDateTime& olderThan)
 {
     // A link is nobody's copy: what it leads to is not read.
     const QFileInfo info(path);
@@ -121,7 +127,7 @@ MainWindowAircraftConfig::Offered MainWindowAircraftConfig::OfferRecovery(const 
         RemoveCopy(path);
         return Offered::Nothing;
     }
-    const QString name = profile.isEmpty() ? tr("a new profile") : QDir::toNativeSeparators(profile);
+    const QString name = OfferedName(m_file);
     QString text = tr("When Nimbrava was last ended from outside (a logout, a kill, its terminal closed), %1 "
                       "had changes that were not saved. They were kept in %2.")
                        .arg(name, QDir::toNativeSeparators(path));
@@ -131,7 +137,7 @@ MainWindowAircraftConfig::Offered MainWindowAircraftConfig::OfferRecovery(const 
     text += QStringLiteral("\n\n") + tr("Use them? Discard deletes them.");
     if (waiting > 0) {
         QString others;
-        if (profile.isEmpty()) {
+        if (m_file.isEmpty()) {
             others = waiting == 1 ? tr("The changes of one other new profile were kept too")
                                   : tr("The changes of %1 other new profiles were kept too").arg(waiting);
         } else {
@@ -139,7 +145,7 @@ MainWindowAircraftConfig::Offered MainWindowAircraftConfig::OfferRecovery(const 
                                   : tr("%1 other edits of this profile were kept too").arg(waiting);
         }
         text += QStringLiteral("\n\n") + others + tr(": each is offered in turn once this one is discarded, or when ") +
-                (profile.isEmpty() ? tr("the aircraft editor is opened again.") : tr("the profile is opened again."));
+                (m_file.isEmpty() ? tr("the aircraft editor is opened again.") : tr("the profile is opened again."));
     }
     const int answer = promptfallback::AskChoice(m_prompt, this, kEditorTitle, text, {tr("Use them"), tr("Discard")});
     switch (answer) {
@@ -148,7 +154,7 @@ MainWindowAircraftConfig::Offered MainWindowAircraftConfig::OfferRecovery(const 
         // discarded.
         Log(tr("Changes to %1 taken back from %2").arg(name, QDir::toNativeSeparators(path)), 1);
         SetOwnCopy(path);
-        if (profile.isEmpty())
+        if (m_file.isEmpty())
             setWindowTitle(m_baseTitle + QStringLiteral(" - ") + tr("new profile, not saved"));
         return Offered::Used;
     case 1:
@@ -166,14 +172,14 @@ MainWindowAircraftConfig::Offered MainWindowAircraftConfig::OfferRecovery(const 
     return answer == 1 ? Offered::Discarded : Offered::Cancelled;
 }
 
-void MainWindowAircraftConfig::OfferKeptEdits(const QString& profile)
+void MainWindowAircraftConfig::OfferKeptEdits()
 {
-    const RecoveryCopies copies(profile, m_settings->getAircraftFilesFolder());
+    const RecoveryCopies copies = Copies();
     const QDateTime lostAt = copies.LostAt();
     const QVector<RecoveryCopies::Copy> waiting = copies.Waiting();
     const auto olderThanLost = [&lostAt](const RecoveryCopies::Copy& copy) { return copy.kept < lostAt; };
     if (lostAt.isValid()) {
-        const QString name = profile.isEmpty() ? tr("a new profile") : QDir::toNativeSeparators(profile);
+        const QString name = OfferedName(m_file);
         QString text = tr("When Nimbrava was last ended from outside (a logout, a kill, its terminal closed), at %1, "
                           "the latest changes to %2 could not be kept: there was no room for them in %3, or it "
                           "could not be written. Those changes are lost.")
@@ -185,7 +191,7 @@ void MainWindowAircraftConfig::OfferKeptEdits(const QString& profile)
     }
     for (int i = 0; i < waiting.size(); ++i) {
         const RecoveryCopies::Copy& copy = waiting.at(i);
-        const Offered offered = OfferRecovery(profile, copy.path, int(waiting.size()) - i - 1,
+        const Offered offered = OfferRecovery(copy.path, int(waiting.size()) - i - 1,
                                               lostAt.isValid() && olderThanLost(copy) ? lostAt : QDateTime());
         if (offered == Offered::Used || offered == Offered::Cancelled)
             break;
@@ -202,5 +208,5 @@ void MainWindowAircraftConfig::OfferUnnamedRecovery()
 {
     if (!m_file.isEmpty() || HasUnsavedChanges())
         return;
-    OfferKeptEdits(QString());
+    OfferKeptEdits();
 }

@@ -8,8 +8,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <memory>
-
 #include "support/testdata.h"
 
 namespace testsupport {
@@ -125,14 +123,13 @@ private:
     void trickle(QTcpSocket* socket, const QByteArray& body, int intervalMs)
     {
         auto* timer = new QTimer(socket);
-        auto sent = std::make_shared<int>(0);
-        connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
-            if (*sent >= body.size()) {
+        connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent = 0]() mutable {
+            if (sent >= body.size()) {
                 timer->stop();
                 socket->disconnectFromHost();
                 return;
             }
-            socket->write(body.mid((*sent)++, 1));
+            socket->write(body.mid(sent++, 1));
         });
         timer->start(intervalMs);
     }
