@@ -737,8 +737,8 @@ void TestHistory::saveNamedByWeatherTime()
     rig.view->descriptionAnswers = {rig.view->descriptionPresets.last()};
     rig.controller->OnSaveWX();
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
-    for (const QString& name : {"202612131020.xml", "202612131020.wx", "202612131020.gz"})
-        QVERIFY2(QFile::exists(rig.stored() + name), qPrintable(name));
+    for (const char* name : {"202612131020.xml", "202612131020.wx", "202612131020.gz"})
+        QVERIFY2(QFile::exists(rig.stored() + QLatin1String(name)), name);
     // The upper air of the weather in use: the history's file of that time, not today's wind file.
     QFile wind(rig.stored() + "202612131020.gz");
     QVERIFY(wind.open(QIODevice::ReadOnly));
@@ -804,8 +804,8 @@ void TestHistory::saveNamedByCurrentWeatherTime()
     rig.view->descriptionAnswers = {preset};
     rig.controller->OnSaveWX();
     QTRY_COMPARE_WITH_TIMEOUT(rig.prompt.notices.size(), 1, 20000);
-    for (const QString& name : {"202612131230.xml", "202612131230.wx", "202612131230.gz"})
-        QVERIFY2(QFile::exists(rig.stored() + name), qPrintable(name));
+    for (const char* name : {"202612131230.xml", "202612131230.wx", "202612131230.gz"})
+        QVERIFY2(QFile::exists(rig.stored() + QLatin1String(name)), name);
     WXFileData data;
     QVERIFY(rig.history()->ReadWxFile(rig.stored() + QStringLiteral("202612131230.xml"), data));
     QCOMPARE(data.time, QDateTime(QDate(2026, 12, 13), QTime(12, 30)));
