@@ -23,12 +23,6 @@ namespace {
 
 const QString kMainFileName = QStringLiteral("nimbrava.ini");
 
-// Only a file named exactly so carries the application block; the comparison is case-sensitive.
-bool IsMainFile(const QString& fileName)
-{
-    return QFileInfo(fileName).fileName() == kMainFileName;
-}
-
 // The file's lines without those of credential keys: a copy of a settings file keeps no secret in
 // clear text, whatever an older program or the user wrote into the file.
 QByteArray WithoutCredentials(const QByteArray& bytes)
@@ -112,6 +106,11 @@ bool HoldsAllOf(const IniValues& file, const IniValues& copy)
 }
 
 } // namespace
+
+bool Settings::IsMainFile(const QString& fileName)
+{
+    return QFileInfo(fileName).fileName() == kMainFileName;
+}
 
 struct Settings::CredentialReply
 {
@@ -367,6 +366,12 @@ void Settings::keepCopies(const QString& path, const QByteArray& original, const
 {
     const QByteArray bytes = WithoutCredentials(original);
     const QString goodCopy = lastGoodCopyPath(path);
+    // The main file's values lost of its copy (findLostValues), which the start offers back.
+    bool mainLost = false;
+    if (IsMainFile(path)) {
+        QMutexLocker lock(&m_mutex);
+        mainLost = !m_lost.isEmpty();
+    }
     QString error;
     if (problems.isEmpty()) {
         {
@@ -379,12 +384,9 @@ void Settings::keepCopies(const QString& path, const QByteArray& original, const
         // A file read whole that lost values its copy holds (cut at a line's end, emptied by hand)
         // does not replace it: the copy keeps what was lost. The main file is compared by its
         // values (findLostValues), a profile, which holds only what it sets, by its keys.
-        const IniContents copy = ReadIniFile(goodCopy);
-        bool lost = false;
-        if (IsMainFile(path)) {
-            QMutexLocker lock(&m_mutex);
-            lost = !m_lost.isEmpty();
-        } else {
+        bool lost = mainLost;
+        if (!IsMainFile(path)) {
+            const IniContents copy = ReadIniFile(goodCopy);
             lost = copy.status == IniContents::Status::Ok && !copy.endsMidLine &&
                    !HoldsAllOf(ParseIni(bytes).values, copy.values);
         }
@@ -439,13 +441,8 @@ void Settings::keepCopies(const QString& path, const QByteArray& original, const
     // named, above all the recording of flights.
     QStringList turnedOff;
     QString turnedOffSource;
-    bool lostNamed = false;
-    if (IsMainFile(path)) {
-        QMutexLocker lock(&m_mutex);
-        lostNamed = !m_lost.isEmpty();
-    }
     // The main file's lost values are named with the copy's values, which the user is offered.
-    if (damaged && !refused && !lostNamed) {
+    if (damaged && !refused && !mainLost) {
         const IniContents good = goodCopyExists ? ReadIniFile(goodCopy) : IniContents();
         const bool fromGoodCopy = good.status == IniContents::Status::Ok && !good.values.isEmpty();
         turnedOff = switchesOff(path, fromGoodCopy ? good.values : ParseIni(original).values);

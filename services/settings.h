@@ -379,6 +379,8 @@ public:
     void setLanguage(const QString& value);
 
 private:
+    // Only a file named exactly "nimbrava.ini" carries the application block (case-sensitive).
+    static bool IsMainFile(const QString& fileName);
     QVariant value(SettingKey key) const;
     void setValue(SettingKey key, const QVariant& value);
     QString liveValue(const QString& key, const QString& fallback) const;

@@ -15,11 +15,6 @@ namespace {
 // Longer values are cut in the box; the copy holds them whole.
 constexpr int kShownLength = 60;
 
-bool IsMainFileName(const QString& path)
-{
-    return QFileInfo(path).fileName() == QLatin1String("nimbrava.ini");
-}
-
 QString Shown(const QString& text)
 {
     if (text.isEmpty())
@@ -67,10 +62,9 @@ void Settings::reportLostValues(const QString& path)
         return;
     QVector<LoadReport::Lost> lost;
     for (auto it = m_lost.constBegin(); it != m_lost.constEnd(); ++it) {
+        const bool recording = it->key == SettingKey::RecorderEnable;
         LoadReport::Lost line;
-        line.name = it.key() == QLatin1String(SettingInfo(SettingKey::RecorderEnable).name)
-                        ? QCoreApplication::translate("Settings", "Record flight (%1)").arg(it.key())
-                        : it.key();
+        line.name = recording ? QCoreApplication::translate("Settings", "Record flight (%1)").arg(it.key()) : it.key();
         if (!it->key) {
             line.shown = QCoreApplication::translate("Settings", "%1: %2 in the copy, not set now")
                              .arg(line.name, Shown(it->copy.toString()));
@@ -82,7 +76,7 @@ void Settings::reportLostValues(const QString& path)
                 QCoreApplication::translate("Settings", "%1: %2 in the copy, %3 now")
                     .arg(line.name, Shown(SettingText(*it->key, it->copy)), Shown(SettingText(*it->key, it->inUse)));
         }
-        if (it->key == SettingKey::RecorderEnable)
+        if (recording)
             lost.prepend(line);
         else
             lost.append(line);
@@ -103,7 +97,7 @@ int Settings::restoreLostValues()
             if (!it->key) {
                 m_restoredKeys.insert(it.key(), it->copy);
                 m_mainValues.insert(it.key(), it->copy);
-                if (IsMainFileName(m_currentFile))
+                if (IsMainFile(m_currentFile))
                     m_file.insert(it.key(), it->copy);
                 ++restored;
                 continue;

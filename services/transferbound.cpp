@@ -55,23 +55,14 @@ void TransferBound::Strike(Struck struck)
     m_reply->abort();
 }
 
-QString TransferBound::StallText()
-{
-    return QStringLiteral("Transfer timed out: no data received in time");
-}
-
-QString TransferBound::WholeText(int wholeMs)
-{
-    return QStringLiteral("Transfer timed out: not complete after %1 s").arg(QString::number(wholeMs / 1000.0, 'g', 4));
-}
-
 QString TransferBound::Text() const
 {
     switch (m_struck) {
     case Struck::Stall:
-        return StallText();
+        return QStringLiteral("Transfer timed out: no data received in time");
     case Struck::Whole:
-        return WholeText(m_limits.wholeMs);
+        return QStringLiteral("Transfer timed out: not complete after %1 s")
+            .arg(QString::number(m_limits.wholeMs / 1000.0, 'g', 4));
     case Struck::None:
         break;
     }

@@ -34,12 +34,9 @@ public:
     // Starts both clocks on a reply that has just been sent.
     static TransferBound* Arm(QNetworkReply* reply, const TransferLimits& limits);
 
-    Struck struck() const { return m_struck; }
     bool TimedOut() const { return m_struck != Struck::None; }
     // What the log says of the bound that struck ("Transfer timed out: ..."); empty when none did.
     QString Text() const;
-    static QString StallText();
-    static QString WholeText(int wholeMs);
 
 private:
     TransferBound(QNetworkReply* reply, const TransferLimits& limits);

@@ -51,8 +51,11 @@ MainToolbar::MainToolbar(QToolBar* toolbar, Settings* settings, QAction* loadEdi
     m_recordBox->setChecked(m_settings->getRecorderEnable());
     toolbar->addWidget(m_recordBox);
     connect(m_recordBox, &QCheckBox::toggled, this, [this](bool on) { m_settings->setRecorderEnable(on); });
-    connect(&profiles, &ProfileSwitch::valuesRestored, this,
-            [this] { m_recordBox->setChecked(m_settings->getRecorderEnable()); });
+    // The box follows the setting whoever changes it (a profile, the last good copy's values taken).
+    connect(m_settings, &Settings::valueChanged, this, [this](SettingKey key) {
+        if (key == SettingKey::RecorderEnable)
+            m_recordBox->setChecked(m_settings->getRecorderEnable());
+    });
 }
 
 void MainToolbar::SetAircraftTitle(const QString& title, const QString& checklist, bool known)

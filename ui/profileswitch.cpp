@@ -162,7 +162,6 @@ void ProfileSwitch::TakeLostValues()
     // The user's answer: nimbrava.ini is written whole, and its copy follows.
     const bool saved = m_settings->save(kMainSettingsFile, Settings::SaveKind::User);
     ShowProfileInUse();
-    emit valuesRestored();
     if (m_controller) {
         m_controller->OnDebugString(
             saved ? QStringLiteral("(Settings) - The last good copy's values of %1 settings are in use again and "

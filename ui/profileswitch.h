@@ -52,11 +52,6 @@ public:
     // nimbrava.ini lost that its last good copy holds are offered back in that box.
     void ReportSettingsProblems();
 
-signals:
-    // The last good copy's values were put back into use at the user's answer: what shows a
-    // setting outside the settings dialog shows it anew.
-    void valuesRestored();
-
 public slots:
     // Switches to the profile; one that is refused leaves the one in use, and the user is told.
     void OnProfileIndexChanged(QString name);
