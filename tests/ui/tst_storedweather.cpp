@@ -194,7 +194,8 @@ void TestStoredWeather::deleteFromTheList()
     int left = -1;
     start.runner.onDialog = [&](QDialog& dialog) {
         auto* list = dialog.findChild<QListWidget*>(QStringLiteral("listWidget_files"));
-        QTest::qWaitForWindowExposed(&dialog);
+        // Shown before the menu is asked for; a dialog that is not shown fails on the menu below.
+        (void)QTest::qWaitForWindowExposed(&dialog);
         const QPoint at =
             onItem ? list->visualItemRect(list->item(0)).center() : QPoint(5, list->viewport()->height() - 2);
         emit list->customContextMenuRequested(at);
